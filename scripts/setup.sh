@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs everything a fresh machine lacks: Debian packages and the pinned npm tools.
+# Idempotent: a second run only checks.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+
+pkgs=(cmake ninja-build g++ pkg-config
+      qt6-base-dev qt6-positioning-dev qt6-multimedia-dev qt6-webengine-dev qt6-image-formats-plugins
+      libcurl4-openssl-dev libsqlite3-dev sqlite3 libgtest-dev libgmock-dev
+      nodejs npm xvfb xauth)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# npm tools pinned by tools/package-lock.json
+if [ ! -x "$here/tools/node_modules/.bin/azurite" ] || [ "$here/tools/package-lock.json" -nt "$here/tools/node_modules/.package-lock.json" ]; then
+  echo "setup: installing npm tools"
+  (cd "$here/tools" && npm ci --no-audit --no-fund --loglevel=error)
+fi
+echo "setup: ok"

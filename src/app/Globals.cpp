@@ -1,0 +1,5 @@
+#include "Globals.h"
+
+QString NazwaTablicy;
+QString Inicjaly;
+TUpra UpraUzytkownika;

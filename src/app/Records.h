@@ -1,0 +1,107 @@
+// The records every screen and store exchanges: the inspection card, the bridge dictionary
+// entry (fixed-width single-byte fields) and the permission record; and the data interface.
+#pragma once
+
+#include "Ansi.h"
+
+#include <QList>
+#include <QString>
+
+struct TToDo {
+    int Id = 0;
+    QString Temat;
+    QString Kiedy;
+    QString Czas;
+    QString Jni;
+    QString Rodzaj;
+    QString Droga;
+    QString Km;
+    QString DrogaLok;
+    QString KmLok;
+    QString Miejsc;
+    QString Szerok;
+    QString Dlug;
+    QString Inicjal;
+    QString Memo1;
+    QString Foto1;
+    QString Foto2;
+    QString Foto3;
+    QString Foto4;
+    QString Foto5;
+    QString Foto6;
+
+    friend bool operator==(const TToDo&, const TToDo&) = default;
+};
+
+struct TZRM {
+    int Id = 0;
+    TShortStr<20> Jni;
+    TShortStr<10> Droga;
+    TShortStr<10> Km;
+    TShortStr<10> DrogaLok;
+    TShortStr<10> KmLok;
+    TShortStr<40> Miejsc;
+    TShortStr<20> Rodzaj;
+    TShortStr<10> MostDlug;
+    TShortStr<10> MostSzer;
+    TShortStr<10> RokBud;
+    TShortStr<100> Konstrukcja;
+    TShortStr<40> Material;
+    TShortStr<20> Otwory;
+    TShortStr<20> SwiatloPoz;
+    TShortStr<20> SwiatloPio;
+    TShortStr<250> Przeszkoda;
+    TShortStr<40> NazObiekt;
+    TShortStr<15> SzerGeogr;
+    TShortStr<15> DlugGeogr;
+
+    friend bool operator==(const TZRM&, const TZRM&) = default;
+};
+
+struct TUpra {
+    int Id = 0;
+    QString Imie;
+    QString Nazw;
+    QString Haslo;
+    QString Blokada;
+    QString Ilewejsc;
+    QString Kiedy;
+    QString Czas;
+    QString Komun;
+    QString Kto;
+    QString Limit;
+    QString Typ;
+
+    friend bool operator==(const TUpra&, const TUpra&) = default;
+};
+
+using TToDoList = QList<TToDo>;
+using TZRMList = QList<TZRM>;
+using TUpraList = QList<TUpra>;
+
+// Everything the window stores goes through this interface. Create returns the new Id or -1;
+// Read fills the record and says whether it was found; Update and Delete say whether they were
+// stored; List replaces the given list (nothing happens for a null list). Failures that the
+// operations do not handle themselves are thrown as TAppError.
+class IToDoData {
+public:
+    virtual ~IToDoData() = default;
+
+    virtual int ToDoCreate(const TToDo& card) = 0;
+    virtual bool ToDoRead(int id, TToDo& card) = 0;
+    virtual bool ToDoUpdate(const TToDo& card) = 0;
+    virtual bool ToDoDelete(int id) = 0;
+    virtual void ToDoList(TToDoList* list) = 0;
+
+    virtual int ZRMCreate(const TZRM& entry) = 0;
+    virtual bool ZRMRead(int id, TZRM& entry) = 0;
+    virtual bool ZRMUpdate(const TZRM& entry) = 0;
+    virtual bool ZRMDelete(int id) = 0;
+    virtual void ZRMList(TZRMList* list) = 0;
+
+    virtual int UpraCreate(const TUpra& record) = 0;
+    virtual bool UpraRead(int id, TUpra& record) = 0;
+    virtual bool UpraUpdate(const TUpra& record) = 0;
+    virtual bool UpraDelete(int id) = 0;
+    virtual void UpraList(TUpraList* list) = 0;
+};

@@ -1,0 +1,98 @@
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace TestSupport {
+
+namespace {
+struct Ports {
+    int blob = 0;
+    int table = 0;
+};
+
+Ports loadPorts()
+{
+    const QString state = qEnvironmentVariable("AZRM_TEST_AZURITE");
+    Ports p;
+    QFile f(state);
+    if (state.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "No storage emulator for this run (AZRM_TEST_AZURITE=" << state.toStdString()
+                      << "); run the tests through ctest";
+        return p;
+    }
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("blob="))
+            p.blob = line.mid(5).toInt();
+        else if (line.startsWith("table="))
+            p.table = line.mid(6).toInt();
+    }
+    return p;
+}
+
+const Ports& ports()
+{
+    static const Ports p = loadPorts();
+    return p;
+}
+}  // namespace
+
+int AzuriteBlobPort() { return ports().blob; }
+int AzuriteTablePort() { return ports().table; }
+
+TStorageConnection Azurite()
+{
+    TStorageConnection c;
+    c.AccountName = QStringLiteral("devstoreaccount1");
+    c.AccountKey = QStringLiteral(
+        "Eby8vdM02xNOcqFlqUwJPLlmEtlCDXJ1OUzFT50uSRZ6IFsuFq2UVErCz4I6tq/K1SZFPTOtr/KBHBeksoGMGw==");
+    c.Protocol = QStringLiteral("http");
+    c.TableEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(ports().table);
+    c.BlobEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(ports().blob);
+    return c;
+}
+
+QString UniqueName(const QString& prefix)
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("%1%2x%3").arg(prefix).arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+int ClosedPort()
+{
+    // Bind a free port, then release it: nothing listens there afterwards.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    if (fd >= 0)
+        ::close(fd);
+    return port;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(data);
+}
+
+}  // namespace TestSupport

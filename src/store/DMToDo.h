@@ -1,0 +1,70 @@
+// The data module: owns the two table clients (cards, permissions), the Id counters and the
+// bridge dictionary, and is the one implementation of IToDoData the window talks to.
+#pragma once
+
+#include "Config.h"
+#include "Records.h"
+#include "TableClient.h"
+#include "ZRMDatabase.h"
+
+#include <QString>
+#include <memory>
+
+class IPerUserStore;
+
+class TDMToDo final : public IToDoData {
+public:
+    // Runs DataModuleCreate. The card table's name comes from the per-user "_Tab" value of
+    // `store`, or of the platform's per-user store when none is given.
+    explicit TDMToDo(const TStorageConnection& connection, IPerUserStore* store = nullptr);
+    ~TDMToDo() override;  // runs DataModuleDestroy
+    TDMToDo(const TDMToDo&) = delete;
+    TDMToDo& operator=(const TDMToDo&) = delete;
+
+    int ToDoCreate(const TToDo& card) override;
+    bool ToDoRead(int id, TToDo& card) override;
+    bool ToDoUpdate(const TToDo& card) override;
+    bool ToDoDelete(int id) override;
+    void ToDoList(TToDoList* list) override;
+
+    int ZRMCreate(const TZRM& entry) override;
+    bool ZRMRead(int id, TZRM& entry) override;
+    bool ZRMUpdate(const TZRM& entry) override;
+    bool ZRMDelete(int id) override;
+    void ZRMList(TZRMList* list) override;
+
+    int UpraCreate(const TUpra& record) override;
+    bool UpraRead(int id, TUpra& record) override;
+    bool UpraUpdate(const TUpra& record) override;
+    bool UpraDelete(int id) override;
+    void UpraList(TUpraList* list) override;
+
+    // The dictionary database, for the screens' import and export.
+    TZRMDatabase& Dictionary() { return *FDictionary; }
+    // The card table this module works on, as read at construction.
+    const QString& TableName() const { return FTableName; }
+
+    int NextToDoId();
+    int NextUpraId();
+
+    TStorageConnection AzureConnectionInfo1;  // card table
+    TStorageConnection AzureConnectionInfo2;  // permission table
+    std::unique_ptr<TTableClient> TableService;
+    std::unique_ptr<TTableClient> TableServiceUpra;
+    int MaxId = 0;      // highest card Id known in this run
+    int MaxIdUpra = 0;  // highest permission Id known in this run
+
+    static const QString UpraTable;  // "Uprawnienia"
+
+private:
+    void DataModuleCreate(IPerUserStore* store);
+    void DataModuleDestroy();
+
+    QString FTableName;
+    std::unique_ptr<TZRMDatabase> FDictionary;
+};
+
+// The process's data module, set by the program's entry (SetToDoData). Throws TAppError when
+// none is set.
+IToDoData& ToDoData();
+void SetToDoData(IToDoData* data);

@@ -6,7 +6,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 
 pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-positioning-dev qt6-multimedia-dev qt6-webengine-dev qt6-image-formats-plugins
-      libcurl4-openssl-dev libsqlite3-dev sqlite3 libgtest-dev libgmock-dev
+      libcurl4-openssl-dev libsqlite3-dev sqlite3 libgtest-dev libgmock-dev openssl
       nodejs npm xvfb xauth)
 missing=()
 for p in "${pkgs[@]}"; do

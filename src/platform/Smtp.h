@@ -10,6 +10,7 @@ struct TSmtpAccount {
     QString User;
     QString Password;  // secret: never shown or logged
     long TimeoutMs = 20000;
+    QString CaFile;  // extra trusted certificates (PEM) for the server's TLS; empty = the system's
 };
 
 struct TMailMessage {

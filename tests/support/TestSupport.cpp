@@ -1,7 +1,10 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -93,6 +96,61 @@ void WriteFile(const QString& path, const QByteArray& data)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(data);
+}
+
+TSmtpCatcher::TSmtpCatcher(bool tls) : FProcess(std::make_unique<QProcess>())
+{
+    const QString script = QStringLiteral(AZRM_SOURCE_DIR "/tests/support/smtp_catcher.js");
+    QStringList args{script, FDir.path() + QStringLiteral("/mails")};
+    if (tls) {
+        const QString key = FDir.path() + QStringLiteral("/key.pem");
+        FCaFile = FDir.path() + QStringLiteral("/cert.pem");
+        const int rc = QProcess::execute(
+            QStringLiteral("openssl"),
+            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+             QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+             QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+             QStringLiteral("-keyout"), key, QStringLiteral("-out"), FCaFile});
+        EXPECT_EQ(rc, 0) << "openssl could not make a test certificate";
+        args << QStringLiteral("--tls") << key << FCaFile;
+    }
+    FProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcess->start(QStringLiteral("node"), args);
+    if (!FProcess->waitForStarted(10000)) {
+        ADD_FAILURE() << "node did not start the SMTP catcher";
+        return;
+    }
+    QByteArray out;
+    while (!out.contains('\n') && FProcess->waitForReadyRead(10000))
+        out += FProcess->readAllStandardOutput();
+    if (out.startsWith("port="))
+        FPort = out.mid(5).trimmed().toInt();
+    EXPECT_GT(FPort, 0) << "SMTP catcher printed: " << out.toStdString();
+}
+
+TSmtpCatcher::~TSmtpCatcher()
+{
+    if (FProcess->state() != QProcess::NotRunning) {
+        FProcess->terminate();
+        if (!FProcess->waitForFinished(3000)) {
+            FProcess->kill();
+            FProcess->waitForFinished(3000);
+        }
+    }
+}
+
+QList<TSmtpCatcher::TMail> TSmtpCatcher::mails() const
+{
+    QList<TMail> out;
+    const QString dir = FDir.path() + QStringLiteral("/mails");
+    for (int n = 1;; ++n) {
+        const QString base = dir + QStringLiteral("/mail-%1").arg(n);
+        if (!QFile::exists(base + QStringLiteral(".json")))
+            break;
+        out.append({ReadFile(base + QStringLiteral(".eml")),
+                    QJsonDocument::fromJson(ReadFile(base + QStringLiteral(".json"))).object()});
+    }
+    return out;
 }
 
 }  // namespace TestSupport

@@ -4,7 +4,13 @@
 #include "Config.h"
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QList>
 #include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class QProcess;
 
 namespace TestSupport {
 
@@ -22,5 +28,30 @@ int ClosedPort();
 
 QByteArray ReadFile(const QString& path);
 void WriteFile(const QString& path, const QByteArray& data);
+
+// A loopback SMTP server (tests/support/smtp_catcher.js) that keeps every mail it receives.
+// With `tls` it offers STARTTLS with a fresh self-signed certificate (caFile() trusts it).
+class TSmtpCatcher {
+public:
+    explicit TSmtpCatcher(bool tls = false);
+    ~TSmtpCatcher();
+    TSmtpCatcher(const TSmtpCatcher&) = delete;
+    TSmtpCatcher& operator=(const TSmtpCatcher&) = delete;
+
+    int port() const { return FPort; }
+    QString caFile() const { return FCaFile; }
+
+    struct TMail {
+        QByteArray raw;          // the message as received
+        QJsonObject envelope;    // from, to[], user, secure
+    };
+    QList<TMail> mails() const;
+
+private:
+    QTemporaryDir FDir;
+    std::unique_ptr<QProcess> FProcess;
+    int FPort = 0;
+    QString FCaFile;
+};
 
 }  // namespace TestSupport

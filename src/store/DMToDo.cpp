@@ -1,0 +1,331 @@
+#include "DMToDo.h"
+
+#include "Globals.h"
+#include "IDGen.h"
+#include "Platform.h"
+#include "Settings.h"
+
+#include <QJsonObject>
+#include <limits>
+#include <optional>
+#include <tuple>
+
+const QString TDMToDo::UpraTable = QStringLiteral("Uprawnienia");
+
+namespace {
+
+// Property name -> record field, in the order of the tables' properties.
+template <typename TRecord>
+struct TField {
+    QLatin1StringView name;
+    QString TRecord::*member;
+};
+
+constexpr TField<TToDo> kToDoFields[] = {
+    {QLatin1StringView("Temat"), &TToDo::Temat},       {QLatin1StringView("Kiedy"), &TToDo::Kiedy},
+    {QLatin1StringView("Czas"), &TToDo::Czas},         {QLatin1StringView("Jni"), &TToDo::Jni},
+    {QLatin1StringView("Rodzaj"), &TToDo::Rodzaj},     {QLatin1StringView("Droga"), &TToDo::Droga},
+    {QLatin1StringView("Km"), &TToDo::Km},             {QLatin1StringView("DrogaLok"), &TToDo::DrogaLok},
+    {QLatin1StringView("KmLok"), &TToDo::KmLok},       {QLatin1StringView("Miejsc"), &TToDo::Miejsc},
+    {QLatin1StringView("Szerok"), &TToDo::Szerok},     {QLatin1StringView("Dlug"), &TToDo::Dlug},
+    {QLatin1StringView("Inicjal"), &TToDo::Inicjal},   {QLatin1StringView("Memo1"), &TToDo::Memo1},
+    {QLatin1StringView("Foto1"), &TToDo::Foto1},       {QLatin1StringView("Foto2"), &TToDo::Foto2},
+    {QLatin1StringView("Foto3"), &TToDo::Foto3},       {QLatin1StringView("Foto4"), &TToDo::Foto4},
+    {QLatin1StringView("Foto5"), &TToDo::Foto5},       {QLatin1StringView("Foto6"), &TToDo::Foto6},
+};
+
+constexpr TField<TUpra> kUpraFields[] = {
+    {QLatin1StringView("Imie"), &TUpra::Imie},         {QLatin1StringView("Nazw"), &TUpra::Nazw},
+    {QLatin1StringView("Haslo"), &TUpra::Haslo},       {QLatin1StringView("Blokada"), &TUpra::Blokada},
+    {QLatin1StringView("Ilewejsc"), &TUpra::Ilewejsc}, {QLatin1StringView("Kiedy"), &TUpra::Kiedy},
+    {QLatin1StringView("Czas"), &TUpra::Czas},         {QLatin1StringView("Komun"), &TUpra::Komun},
+    {QLatin1StringView("Kto"), &TUpra::Kto},           {QLatin1StringView("Limit"), &TUpra::Limit},
+    {QLatin1StringView("Typ"), &TUpra::Typ},
+};
+
+// How many Ids a create tries when other devices have taken the ones it picked.
+constexpr int kCreateAttempts = 20;
+
+QString keyOf(int id) { return Pad4(QString::number(id)); }
+
+TTableRow keyRow(const QString& key)
+{
+    TTableRow row;
+    row.SetColumn(QStringLiteral("RowKey"), key);
+    row.SetColumn(QStringLiteral("PartitionKey"), key);
+    return row;
+}
+
+template <typename TRecord, size_t N>
+void putFields(TTableRow& row, const TRecord& rec, const TField<TRecord> (&fields)[N])
+{
+    for (const auto& f : fields)
+        row.SetColumn(QString(f.name), rec.*f.member);
+}
+
+template <typename TRecord, size_t N>
+void takeFields(TRecord& rec, const TTableRow& row, const TField<TRecord> (&fields)[N])
+{
+    for (const auto& f : fields)
+        rec.*f.member = row.Column(QString(f.name));
+}
+
+// Missing properties read as empty text.
+template <typename TRecord, size_t N>
+void takeFields(TRecord& rec, const QJsonObject& obj, const TField<TRecord> (&fields)[N])
+{
+    for (const auto& f : fields) {
+        const QJsonValue v = obj.value(f.name);
+        rec.*f.member = v.isString() ? v.toString() : TableProtocol::ValueText(v);
+    }
+}
+
+// The Id an entity can be addressed by: its RowKey as a decimal number, and only when both keys
+// are exactly the keys that Id makes. Anything else (keys written by another tool) would make a
+// read, update or delete of that Id reach a different entity.
+std::optional<int> addressableId(const QJsonObject& obj)
+{
+    const QJsonValue rk = obj.value(QLatin1StringView("RowKey"));
+    if (!rk.isString())
+        return std::nullopt;
+    const QString key = rk.toString();
+    if (key.isEmpty() || key.size() > 10)
+        return std::nullopt;
+    qint64 n = 0;
+    for (const QChar c : key) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    if (n > std::numeric_limits<int>::max())
+        return std::nullopt;
+    const int id = static_cast<int>(n);
+    if (keyOf(id) != key || obj.value(QLatin1StringView("PartitionKey")).toString() != key)
+        return std::nullopt;
+    return id;
+}
+
+[[noreturn]] void throwNoService(const QString& why)
+{
+    throw TTableError(QStringLiteral("Brak połączenia z usługą tabel Azure: %1").arg(why));
+}
+
+// Writes never raise: a failure of any kind is a refusal.
+template <typename F>
+TTableResponse guarded(F&& f)
+{
+    try {
+        return f();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// Today's date and the current time from one clock reading, in the user's formats.
+std::pair<QString, QString> nowTexts()
+{
+    const QDateTime now = Clock().now();
+    return {LocaleFormats().shortDate(now.date()), LocaleFormats().longTime(now.time())};
+}
+
+bool isCollision(const TTableResponse& r)
+{
+    return r.StatusCode == 409 && (r.ErrorCode.isEmpty() || r.ErrorCode == QLatin1String("EntityAlreadyExists"));
+}
+
+IToDoData* gToDoData = nullptr;
+
+}  // namespace
+
+TDMToDo::TDMToDo(const TStorageConnection& connection, IPerUserStore* store)
+    : AzureConnectionInfo1(connection), AzureConnectionInfo2(connection)
+{
+    DataModuleCreate(store);
+}
+
+TDMToDo::~TDMToDo() { DataModuleDestroy(); }
+
+void TDMToDo::DataModuleCreate(IPerUserStore* store)
+{
+    FTableName = store ? store->read(ExeValueName() + QStringLiteral("_Tab")).value_or(QString()) : CzytajTablice();
+    NazwaTablicy = FTableName;
+    TableService = std::make_unique<TTableClient>(AzureConnectionInfo1);
+    TableServiceUpra = std::make_unique<TTableClient>(AzureConnectionInfo2);
+    MaxId = 0;
+    MaxIdUpra = 0;
+    FDictionary = std::make_unique<TZRMDatabase>();
+}
+
+void TDMToDo::DataModuleDestroy()
+{
+    TableService.reset();
+    TableServiceUpra.reset();
+    FDictionary.reset();
+}
+
+int TDMToDo::NextToDoId() { return ++MaxId; }
+int TDMToDo::NextUpraId() { return ++MaxIdUpra; }
+
+// ---- cards
+
+int TDMToDo::ToDoCreate(const TToDo& card)
+{
+    TToDo stored = card;
+    stored.Temat = QStringLiteral("Wpisz tutaj tytuł ...");
+    std::tie(stored.Kiedy, stored.Czas) = nowTexts();
+    stored.Szerok = QStringLiteral("0");
+    stored.Dlug = QStringLiteral("0");
+    stored.Inicjal = Inicjaly;
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        const int id = NextToDoId();
+        TTableRow row = keyRow(keyOf(id));
+        putFields(row, stored, kToDoFields);
+        const TTableResponse r = guarded([&] { return TableService->InsertEntity(FTableName, row); });
+        if (r.ok())
+            return id;
+        if (!isCollision(r))
+            return -1;
+    }
+    return -1;
+}
+
+bool TDMToDo::ToDoRead(int id, TToDo& card)
+{
+    // The Id is the caller's; every text field starts empty.
+    const int keepId = card.Id;
+    card = TToDo();
+    card.Id = keepId;
+    TTableRow row;
+    const TTableResponse r = TableService->QueryEntity(FTableName, keyOf(id), keyOf(id), row);
+    if (!r.answered())
+        throwNoService(r.StatusMessage);
+    if (r.StatusCode != 200)
+        return false;
+    takeFields(card, row, kToDoFields);
+    return true;
+}
+
+bool TDMToDo::ToDoUpdate(const TToDo& card)
+{
+    TTableRow row = keyRow(keyOf(card.Id));
+    putFields(row, card, kToDoFields);
+    return guarded([&] { return TableService->UpdateEntity(FTableName, row); }).ok();
+}
+
+bool TDMToDo::ToDoDelete(int id)
+{
+    return guarded([&] { return TableService->DeleteEntity(FTableName, keyOf(id), keyOf(id)); }).ok();
+}
+
+void TDMToDo::ToDoList(TToDoList* list)
+{
+    if (!list)
+        return;
+    list->clear();
+    TToDoList cards;
+    const TTableResponse r = TableService->QueryEntities(FTableName, [&](const QJsonObject& obj) {
+        const std::optional<int> id = addressableId(obj);
+        if (!id)
+            return;
+        TToDo& card = cards.emplace_back();
+        card.Id = *id;
+        takeFields(card, obj, kToDoFields);
+        if (*id > MaxId)
+            MaxId = *id;
+    });
+    if (!r.answered())
+        throwNoService(r.StatusMessage);
+    // A refused first page (a missing table...) is an empty list.
+    if (r.ok())
+        *list = std::move(cards);
+}
+
+// ---- dictionary: the database does the work
+
+int TDMToDo::ZRMCreate(const TZRM& entry) { return FDictionary->ZRMCreate(entry); }
+bool TDMToDo::ZRMRead(int id, TZRM& entry) { return FDictionary->ZRMRead(id, entry); }
+bool TDMToDo::ZRMUpdate(const TZRM& entry) { return FDictionary->ZRMUpdate(entry); }
+bool TDMToDo::ZRMDelete(int id) { return FDictionary->ZRMDelete(id); }
+void TDMToDo::ZRMList(TZRMList* list) { FDictionary->ZRMList(list); }
+
+// ---- permissions
+
+int TDMToDo::UpraCreate(const TUpra& record)
+{
+    TUpra stored = record;
+    stored.Blokada = QStringLiteral("N");
+    stored.Ilewejsc = QStringLiteral("0");
+    std::tie(stored.Kiedy, stored.Czas) = nowTexts();
+    stored.Kto = QStringLiteral("U");
+    stored.Limit = QStringLiteral("10");
+    stored.Typ = QStringLiteral("1");
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        const int id = NextUpraId();
+        TTableRow row = keyRow(keyOf(id));
+        putFields(row, stored, kUpraFields);
+        const TTableResponse r = guarded([&] { return TableServiceUpra->InsertEntity(UpraTable, row); });
+        if (r.ok())
+            return id;
+        if (!isCollision(r))
+            return -1;
+    }
+    return -1;
+}
+
+bool TDMToDo::UpraRead(int id, TUpra& record)
+{
+    const int keepId = record.Id;
+    record = TUpra();
+    record.Id = keepId;
+    TTableRow row;
+    const TTableResponse r = TableServiceUpra->QueryEntity(UpraTable, keyOf(id), keyOf(id), row);
+    if (!r.answered())
+        throwNoService(r.StatusMessage);
+    if (r.StatusCode != 200)
+        return false;
+    takeFields(record, row, kUpraFields);
+    return true;
+}
+
+bool TDMToDo::UpraUpdate(const TUpra& record)
+{
+    TTableRow row = keyRow(keyOf(record.Id));
+    putFields(row, record, kUpraFields);
+    return guarded([&] { return TableServiceUpra->UpdateEntity(UpraTable, row); }).ok();
+}
+
+bool TDMToDo::UpraDelete(int id)
+{
+    return guarded([&] { return TableServiceUpra->DeleteEntity(UpraTable, keyOf(id), keyOf(id)); }).ok();
+}
+
+void TDMToDo::UpraList(TUpraList* list)
+{
+    if (!list)
+        return;
+    list->clear();
+    TUpraList records;
+    const TTableResponse r = TableServiceUpra->QueryEntities(UpraTable, [&](const QJsonObject& obj) {
+        const std::optional<int> id = addressableId(obj);
+        if (!id)
+            return;
+        TUpra& rec = records.emplace_back();
+        rec.Id = *id;
+        takeFields(rec, obj, kUpraFields);
+        if (*id > MaxIdUpra)
+            MaxIdUpra = *id;
+    });
+    if (!r.answered())
+        throwNoService(r.StatusMessage);
+    if (r.ok())
+        *list = std::move(records);
+}
+
+IToDoData& ToDoData()
+{
+    if (!gToDoData)
+        throw TAppError(QStringLiteral("Moduł danych nie został utworzony."));
+    return *gToDoData;
+}
+
+void SetToDoData(IToDoData* data) { gToDoData = data; }

@@ -1,0 +1,408 @@
+#include "TableClient.h"
+
+#include "HttpClient.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMessageAuthenticationCode>
+#include <QUrl>
+#include <cstdio>
+
+namespace TableProtocol {
+
+QByteArray Rfc1123Date(const QDateTime& utc)
+{
+    static const char* const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QDateTime t = utc.toUTC();
+    const QDate d = t.date();
+    const QTime tm = t.time();
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[d.dayOfWeek() - 1], d.day(),
+                  months[d.month() - 1], d.year(), tm.hour(), tm.minute(), tm.second());
+    return QByteArray(buf);
+}
+
+QByteArray StringToSign(const QByteArray& verb, const QByteArray& contentMd5, const QByteArray& contentType,
+                        const QByteArray& date, const QByteArray& canonicalResource)
+{
+    return verb + '\n' + contentMd5 + '\n' + contentType + '\n' + date + '\n' + canonicalResource;
+}
+
+QByteArray StringToSignLite(const QByteArray& date, const QByteArray& canonicalResource)
+{
+    return date + '\n' + canonicalResource;
+}
+
+QByteArray Sign(const QByteArray& decodedKey, const QByteArray& stringToSign)
+{
+    return QMessageAuthenticationCode::hash(stringToSign, decodedKey, QCryptographicHash::Sha256).toBase64();
+}
+
+QByteArray CanonicalResource(const QString& account, const QByteArray& encodedPath)
+{
+    return '/' + account.toUtf8() + encodedPath;
+}
+
+QByteArray QuoteKey(const QString& key)
+{
+    QString doubled = key;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    return '\'' + PercentEncode(doubled) + '\'';
+}
+
+QByteArray EntityPath(const QString& table, const QString& partitionKey, const QString& rowKey)
+{
+    return table.toLatin1() + "(PartitionKey=" + QuoteKey(partitionKey) + ",RowKey=" + QuoteKey(rowKey) + ')';
+}
+
+bool ValidTableName(const QString& table)
+{
+    if (table.isEmpty() || table.size() > 63)
+        return false;
+    for (const QChar c : table) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+void appendJsonString(QByteArray& out, const QString& s)
+{
+    static const char hex[] = "0123456789abcdef";
+    out.append('"');
+    const QByteArray utf8 = s.toUtf8();
+    for (const char ch : utf8) {
+        const auto b = static_cast<unsigned char>(ch);
+        switch (b) {
+        case '"': out.append("\\\""); break;
+        case '\\': out.append("\\\\"); break;
+        case '\n': out.append("\\n"); break;
+        case '\r': out.append("\\r"); break;
+        case '\t': out.append("\\t"); break;
+        default:
+            if (b < 0x20) {
+                out.append("\\u00");
+                out.append(hex[b >> 4]);
+                out.append(hex[b & 15]);
+            } else {
+                out.append(ch);
+            }
+        }
+    }
+    out.append('"');
+}
+}  // namespace
+
+QByteArray EntityJson(const TTableRow& row)
+{
+    QByteArray out;
+    out.reserve(512);
+    out.append('{');
+    bool first = true;
+    for (const auto& c : row.Columns()) {
+        if (!first)
+            out.append(',');
+        first = false;
+        appendJsonString(out, c.first);
+        out.append(':');
+        appendJsonString(out, c.second);
+    }
+    out.append('}');
+    return out;
+}
+
+QString ValueText(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::String: return v.toString();
+    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        const auto i = static_cast<qint64>(d);
+        return static_cast<double>(i) == d ? QString::number(i) : QString::number(d, 'g', 17);
+    }
+    default: return {};
+    }
+}
+
+}  // namespace TableProtocol
+
+using namespace TableProtocol;
+
+void TTableRow::SetColumn(const QString& name, const QString& value)
+{
+    for (auto& c : FColumns) {
+        if (c.first == name) {
+            c.second = value;
+            return;
+        }
+    }
+    FColumns.append({name, value});
+}
+
+QString TTableRow::Column(const QString& name) const
+{
+    for (const auto& c : FColumns)
+        if (c.first == name)
+            return c.second;
+    return {};
+}
+
+bool TTableRow::HasColumn(const QString& name) const
+{
+    for (const auto& c : FColumns)
+        if (c.first == name)
+            return true;
+    return false;
+}
+
+struct TTableClient::TRequest {
+    QByteArray method;
+    QByteArray resource;  // encoded path below the endpoint, without the leading "/"
+    QByteArray query;     // "?..." or empty; not signed
+    QByteArray body;
+    bool hasBody = false;
+    QList<QPair<QByteArray, QByteArray>> extraHeaders;
+};
+
+TTableClient::TTableClient(const TStorageConnection& connection)
+    : FConnection(connection), FKey(QByteArray::fromBase64(connection.AccountKey.toLatin1()))
+{
+    const QString base = connection.tableBase();
+    FBaseUrl = base.toUtf8();
+    FBasePath = QUrl(base).path(QUrl::FullyEncoded).toUtf8();
+    while (FBasePath.endsWith('/'))
+        FBasePath.chop(1);
+}
+
+void TTableClient::SetTimeouts(long connectMs, long transferMs)
+{
+    FConnectTimeoutMs = connectMs;
+    FTransferTimeoutMs = transferMs;
+}
+
+namespace {
+TTableResponse refused(const QString& why)
+{
+    // Refused here, before sending: reads as the service's "bad request".
+    TTableResponse r;
+    r.StatusCode = 400;
+    r.StatusMessage = why;
+    r.ErrorCode = QStringLiteral("InvalidInput");
+    return r;
+}
+
+QString invalidTableMessage(const QString& table)
+{
+    return QStringLiteral("Nieprawidłowa nazwa tabeli: „%1”.").arg(table);
+}
+
+QString serviceErrorCode(const THttpResponse& http)
+{
+    QByteArray code = http.header("x-ms-error-code");
+    if (!code.isEmpty())
+        return QString::fromUtf8(code);
+    const QJsonDocument doc = QJsonDocument::fromJson(http.body);
+    return doc.object().value(QLatin1StringView("odata.error")).toObject().value(QLatin1StringView("code")).toString();
+}
+}  // namespace
+
+TTableResponse TTableClient::perform(const TRequest& r, QByteArray* body, QByteArray* nextPk, QByteArray* nextRk) const
+{
+    const QByteArray path = FBasePath + '/' + r.resource;
+    const QByteArray date = Rfc1123Date(QDateTime::currentDateTimeUtc());
+    const QByteArray contentType = r.hasBody ? QByteArray("application/json") : QByteArray();
+    const QByteArray sts =
+        StringToSign(r.method, QByteArray(), contentType, date, CanonicalResource(FConnection.AccountName, path));
+
+    THttpRequest req;
+    req.method = r.method;
+    req.url = FBaseUrl + '/' + r.resource + r.query;
+    req.headers = {
+        {"x-ms-date", date},
+        {"x-ms-version", "2019-02-02"},
+        {"DataServiceVersion", "3.0"},
+        {"MaxDataServiceVersion", "3.0;NetFx"},
+        {"Accept", "application/json;odata=nometadata"},
+        {"Authorization", "SharedKey " + FConnection.AccountName.toUtf8() + ':' + Sign(FKey, sts)},
+    };
+    if (r.hasBody) {
+        // Set explicitly: libcurl would otherwise add a form type and break the signature.
+        req.headers.append({"Content-Type", contentType});
+        req.body = r.body;
+        req.sendBody = true;
+    } else if (r.method == "PUT" || r.method == "POST") {
+        req.sendBody = true;
+    }
+    req.headers.append(r.extraHeaders);
+    req.connectTimeoutMs = FConnectTimeoutMs;
+    req.timeoutMs = FTransferTimeoutMs;
+    req.lowSpeedSeconds = 30;
+
+    THttpResponse http = HttpPerform(req);
+    TTableResponse resp;
+    if (!http.transportOk) {
+        resp.StatusMessage = http.transportError;
+        return resp;
+    }
+    resp.StatusCode = http.status;
+    resp.StatusMessage = QString::fromUtf8(http.reason);
+    if (!resp.ok())
+        resp.ErrorCode = serviceErrorCode(http);
+    if (nextPk)
+        *nextPk = http.header("x-ms-continuation-nextpartitionkey");
+    if (nextRk)
+        *nextRk = http.header("x-ms-continuation-nextrowkey");
+    if (body)
+        *body = std::move(http.body);
+    return resp;
+}
+
+TTableResponse TTableClient::InsertEntity(const QString& table, const TTableRow& row)
+{
+    if (!ValidTableName(table))
+        return refused(invalidTableMessage(table));
+    TRequest r;
+    r.method = "POST";
+    r.resource = table.toLatin1();
+    r.body = EntityJson(row);
+    r.hasBody = true;
+    r.extraHeaders = {{"Prefer", "return-no-content"}};
+    return perform(r);
+}
+
+TTableResponse TTableClient::UpdateEntity(const QString& table, const TTableRow& row)
+{
+    if (!ValidTableName(table))
+        return refused(invalidTableMessage(table));
+    TRequest r;
+    r.method = "PUT";
+    r.resource = EntityPath(table, row.Column(QStringLiteral("PartitionKey")), row.Column(QStringLiteral("RowKey")));
+    // The keys are in the address; the body carries only the properties.
+    TTableRow props;
+    for (const auto& c : row.Columns())
+        if (c.first != QLatin1String("PartitionKey") && c.first != QLatin1String("RowKey"))
+            props.SetColumn(c.first, c.second);
+    r.body = EntityJson(props);
+    r.hasBody = true;
+    r.extraHeaders = {{"If-Match", "*"}};
+    return perform(r);
+}
+
+TTableResponse TTableClient::DeleteEntity(const QString& table, const QString& partitionKey, const QString& rowKey)
+{
+    if (!ValidTableName(table))
+        return refused(invalidTableMessage(table));
+    TRequest r;
+    r.method = "DELETE";
+    r.resource = EntityPath(table, partitionKey, rowKey);
+    r.extraHeaders = {{"If-Match", "*"}};
+    return perform(r);
+}
+
+TTableResponse TTableClient::QueryEntity(const QString& table, const QString& partitionKey, const QString& rowKey,
+                                         TTableRow& row)
+{
+    row = TTableRow();
+    if (!ValidTableName(table))
+        return refused(invalidTableMessage(table));
+    TRequest r;
+    r.method = "GET";
+    r.resource = EntityPath(table, partitionKey, rowKey);
+    QByteArray body;
+    TTableResponse resp = perform(r, &body);
+    if (resp.StatusCode != 200)
+        return resp;
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        throw TTableError(QStringLiteral("Nieczytelna odpowiedź usługi tabel Azure (tabela „%1”).").arg(table));
+    const QJsonObject obj = doc.object();
+    for (auto it = obj.constBegin(); it != obj.constEnd(); ++it)
+        row.SetColumn(it.key(), ValueText(it.value()));
+    return resp;
+}
+
+TTableResponse TTableClient::QueryEntities(const QString& table, const TEntityVisitor& visit)
+{
+    if (!ValidTableName(table))
+        return refused(invalidTableMessage(table));
+    TRequest r;
+    r.method = "GET";
+    r.resource = table.toLatin1() + "()";
+    QByteArray body, nextPk, nextRk;
+    bool first = true;
+    for (;;) {
+        TTableResponse resp = perform(r, &body, &nextPk, &nextRk);
+        if (!resp.ok()) {
+            if (first)
+                return resp;
+            // Part of the table was read already: a partial list would hide cards.
+            throw TTableError(resp.answered()
+                                  ? QStringLiteral("Usługa tabel Azure przerwała odczyt tabeli „%1”: %2 %3")
+                                        .arg(table)
+                                        .arg(resp.StatusCode)
+                                        .arg(resp.StatusMessage)
+                                  : QStringLiteral("Brak połączenia z usługą tabel Azure: %1").arg(resp.StatusMessage));
+        }
+        QJsonParseError err{};
+        const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+        body.clear();
+        if (err.error != QJsonParseError::NoError || !doc.isObject())
+            throw TTableError(QStringLiteral("Nieczytelna odpowiedź usługi tabel Azure (tabela „%1”).").arg(table));
+        const QJsonArray values = doc.object().value(QLatin1StringView("value")).toArray();
+        for (const QJsonValue v : values)
+            if (v.isObject())
+                visit(v.toObject());
+        if (nextPk.isEmpty() && nextRk.isEmpty())
+            return resp;
+        QByteArray query = "?NextPartitionKey=" + PercentEncode(QString::fromUtf8(nextPk));
+        if (!nextRk.isEmpty())
+            query += "&NextRowKey=" + PercentEncode(QString::fromUtf8(nextRk));
+        if (query == r.query)  // the same token again would never end
+            throw TTableError(QStringLiteral("Usługa tabel Azure powtarza tę samą stronę tabeli „%1”.").arg(table));
+        r.query = query;
+        first = false;
+    }
+}
+
+TTableResponse TTableClient::QueryEntities(const QString& table, QList<TTableRow>& rows)
+{
+    rows.clear();
+    return QueryEntities(table, [&rows](const QJsonObject& obj) {
+        TTableRow row;
+        for (auto it = obj.constBegin(); it != obj.constEnd(); ++it)
+            row.SetColumn(it.key(), ValueText(it.value()));
+        rows.append(std::move(row));
+    });
+}
+
+TTableResponse TTableClient::CreateTable(const QString& table)
+{
+    if (!ValidTableName(table))
+        return refused(invalidTableMessage(table));
+    TRequest r;
+    r.method = "POST";
+    r.resource = "Tables";
+    TTableRow row;
+    row.SetColumn(QStringLiteral("TableName"), table);
+    r.body = EntityJson(row);
+    r.hasBody = true;
+    r.extraHeaders = {{"Prefer", "return-no-content"}};
+    return perform(r);
+}
+
+TTableResponse TTableClient::DeleteTable(const QString& table)
+{
+    if (!ValidTableName(table))
+        return refused(invalidTableMessage(table));
+    TRequest r;
+    r.method = "DELETE";
+    r.resource = "Tables('" + table.toLatin1() + "')";
+    return perform(r);
+}

@@ -10,8 +10,6 @@
 #include <optional>
 #include <tuple>
 
-const QString TDMToDo::UpraTable = QStringLiteral("Uprawnienia");
-
 namespace {
 
 // Property name -> record field, in the order of the tables' properties.
@@ -263,7 +261,7 @@ int TDMToDo::UpraCreate(const TUpra& record)
         const int id = NextUpraId();
         TTableRow row = keyRow(keyOf(id));
         putFields(row, stored, kUpraFields);
-        const TTableResponse r = guarded([&] { return TableServiceUpra->InsertEntity(UpraTable, row); });
+        const TTableResponse r = guarded([&] { return TableServiceUpra->InsertEntity(FUpraTable, row); });
         if (r.ok())
             return id;
         if (!isCollision(r))
@@ -278,7 +276,7 @@ bool TDMToDo::UpraRead(int id, TUpra& record)
     record = TUpra();
     record.Id = keepId;
     TTableRow row;
-    const TTableResponse r = TableServiceUpra->QueryEntity(UpraTable, keyOf(id), keyOf(id), row);
+    const TTableResponse r = TableServiceUpra->QueryEntity(FUpraTable, keyOf(id), keyOf(id), row);
     if (!r.answered())
         throwNoService(r.StatusMessage);
     if (r.StatusCode != 200)
@@ -291,12 +289,12 @@ bool TDMToDo::UpraUpdate(const TUpra& record)
 {
     TTableRow row = keyRow(keyOf(record.Id));
     putFields(row, record, kUpraFields);
-    return guarded([&] { return TableServiceUpra->UpdateEntity(UpraTable, row); }).ok();
+    return guarded([&] { return TableServiceUpra->UpdateEntity(FUpraTable, row); }).ok();
 }
 
 bool TDMToDo::UpraDelete(int id)
 {
-    return guarded([&] { return TableServiceUpra->DeleteEntity(UpraTable, keyOf(id), keyOf(id)); }).ok();
+    return guarded([&] { return TableServiceUpra->DeleteEntity(FUpraTable, keyOf(id), keyOf(id)); }).ok();
 }
 
 void TDMToDo::UpraList(TUpraList* list)
@@ -305,7 +303,7 @@ void TDMToDo::UpraList(TUpraList* list)
         return;
     list->clear();
     TUpraList records;
-    const TTableResponse r = TableServiceUpra->QueryEntities(UpraTable, [&](const QJsonObject& obj) {
+    const TTableResponse r = TableServiceUpra->QueryEntities(FUpraTable, [&](const QJsonObject& obj) {
         const std::optional<int> id = addressableId(obj);
         if (!id)
             return;

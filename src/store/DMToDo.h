@@ -43,6 +43,9 @@ public:
     TZRMDatabase& Dictionary() { return *FDictionary; }
     // The card table this module works on, as read at construction.
     const QString& TableName() const { return FTableName; }
+    // The permission table: "Uprawnienia". Tools and tests may point the module at a copy.
+    const QString& UpraTableName() const { return FUpraTable; }
+    void SetUpraTableName(const QString& name) { FUpraTable = name; }
 
     int NextToDoId();
     int NextUpraId();
@@ -54,13 +57,12 @@ public:
     int MaxId = 0;      // highest card Id known in this run
     int MaxIdUpra = 0;  // highest permission Id known in this run
 
-    static const QString UpraTable;  // "Uprawnienia"
-
 private:
     void DataModuleCreate(IPerUserStore* store);
     void DataModuleDestroy();
 
     QString FTableName;
+    QString FUpraTable = QStringLiteral("Uprawnienia");
     std::unique_ptr<TZRMDatabase> FDictionary;
 };
 

@@ -1,10 +1,31 @@
 // The bridge dictionary: table `mosty` of the SQLite file mosty.db in the current directory.
-// The data module owns one instance and forwards the five dictionary operations to it.
+// The data module owns one instance and forwards the five dictionary operations to it; the
+// settings page calls the reload from zrm.txt and the whole-file copies directly.
 #pragma once
 
+#include "PlatformError.h"
 #include "Records.h"
 
+#include <QString>
 #include <memory>
+
+// The two ends of a whole-file copy of mosty.db, shown to the user before the copy runs.
+struct TMostyDbKopia {
+    QString Zrodlo;
+    QString Cel;
+    // Source path, a line break, destination path.
+    QString Opis() const { return Zrodlo + QLatin1Char('\n') + Cel; }
+};
+
+// A refused or failed whole-file copy: message() is the text to show, reason() says why.
+class TMostyDbKopiaError : public TAppError {
+public:
+    TMostyDbKopiaError(const QString& message, const QString& reason) : TAppError(message), FReason(reason) {}
+    const QString& reason() const noexcept { return FReason; }
+
+private:
+    QString FReason;
+};
 
 class TZRMDatabase {
 public:
@@ -13,6 +34,7 @@ public:
     TZRMDatabase(const TZRMDatabase&) = delete;
     TZRMDatabase& operator=(const TZRMDatabase&) = delete;
 
+    // Writes report failure only through the result; reads and the list throw TAppError.
     int ZRMCreate(const TZRM& entry);
     bool ZRMRead(int id, TZRM& entry);
     bool ZRMUpdate(const TZRM& entry);
@@ -21,6 +43,23 @@ public:
 
     // Closes the connection (it opens again on the next use), so the file can be replaced.
     void Close();
+
+    // Replaces the entries of `mosty` with the lines of zrm.txt (current directory), numbered
+    // from 1, and returns how many there were. The file is read before the table is touched and
+    // the table is replaced in one transaction: on any failure the dictionary stays as it was
+    // and a TAppError naming the file says why.
+    int ImportZRMzTxt();
+
+    // mosty.db of the current directory -> the shared downloads folder.
+    static TMostyDbKopia SciezkiEksportuMostyDb();
+    // mosty.db of the shared downloads folder -> the current directory.
+    static TMostyDbKopia SciezkiImportuMostyDb();
+    // Each closes the connection, copies the file (through a temporary file renamed into
+    // place) and returns the message to show. On failure both files stay as they were and
+    // TMostyDbKopiaError carries the error message to show. The import first checks that the
+    // source is a sound database holding the dictionary table.
+    QString EksportMostyDb();
+    QString ImportMostyDb();
 
 private:
     struct TImpl;

@@ -1,0 +1,720 @@
+#include "AzureClient.h"
+
+#include "AzureRequest.h"
+#include "PlatformError.h"
+
+#include <QBuffer>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSaveFile>
+#include <QThread>
+#include <QXmlStreamReader>
+
+namespace {
+
+const int ListPageSize = 100;
+
+// An empty container name means the account's root container.
+QString containerRule(const QString& container)
+{
+    return container.isEmpty() ? QStringLiteral("$root") : container;
+}
+
+// Exactly one leading "/" is dropped: callers often write names as absolute paths.
+QString blobRule(const QString& name)
+{
+    return name.startsWith(QLatin1Char('/')) ? name.mid(1) : name;
+}
+
+QByteArray containerPath(const QString& container)
+{
+    return '/' + PercentEncode(container, "$");
+}
+
+QByteArray blobPath(const QString& container, const QString& blob)
+{
+    // An empty name would address the container itself instead of a blob.
+    if (blob.isEmpty())
+        throw TAppError(QStringLiteral("Nie podano nazwy pliku w magazynie Azure."));
+    return containerPath(container) + '/' + AzureEncodePath(blob);
+}
+
+bool succeeded(const THttpResponse& r)
+{
+    return r.status >= 200 && r.status < 300;
+}
+
+void fillInfo(const THttpResponse& r, TAzureResponseInfo& info)
+{
+    info.StatusCode = r.status;
+    QString text = QString::fromLatin1(r.reason).trimmed();
+    // HTTP/2 replies carry no reason phrase: fall back to the service's error code.
+    if (text.isEmpty())
+        text = QString::fromLatin1(r.header("x-ms-error-code"));
+    if (text.isEmpty())
+        text = QStringLiteral("HTTP %1").arg(r.status);
+    info.StatusMsg = text;
+}
+
+QString errorText(const std::exception& e)
+{
+    if (const auto* app = dynamic_cast<const TAppError*>(&e))
+        return app->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+void catchInto(TAzureResponseInfo& info, const QString& message)
+{
+    info.StatusCode = 500;
+    info.StatusMsg = message;
+}
+
+// Listing reply: EnumerationResults with Blobs (Blob, BlobPrefix) or Containers, and NextMarker.
+struct TListReply {
+    struct Blob {
+        QString Name;
+        QList<QPair<QString, QString>> Properties;
+    };
+    QList<Blob> Blobs;
+    QStringList Prefixes;
+    QStringList Containers;
+    QString NextMarker;
+};
+
+TListReply parseListing(const QByteArray& xml)
+{
+    TListReply out;
+    QXmlStreamReader r(xml);
+    QStringList path;
+    QString text;
+    bool nameEncoded = false;
+    TListReply::Blob blob;
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement:
+            path.append(r.name().toString());
+            text.clear();
+            if (r.name() == QLatin1String("Name"))
+                nameEncoded = r.attributes().value(QLatin1String("Encoded")) == QLatin1String("true");
+            if (path.size() == 3 && path[2] == QLatin1String("Blob"))
+                blob = {};
+            break;
+        case QXmlStreamReader::Characters:
+            text += r.text();
+            break;
+        case QXmlStreamReader::EndElement: {
+            const int depth = path.size();
+            const QString& name = path.last();
+            // Names the service could not put into XML come percent-encoded.
+            const QString value = nameEncoded && name == QLatin1String("Name")
+                                      ? QString::fromUtf8(QByteArray::fromPercentEncoding(text.toUtf8()))
+                                      : text;
+            if (depth == 2 && name == QLatin1String("NextMarker")) {
+                out.NextMarker = value;
+            } else if (depth >= 3 && path[1] == QLatin1String("Blobs")) {
+                if (depth == 4 && path[2] == QLatin1String("Blob") && name == QLatin1String("Name"))
+                    blob.Name = value;
+                else if (depth == 5 && path[2] == QLatin1String("Blob") && path[3] == QLatin1String("Properties"))
+                    blob.Properties.append({name, value});
+                else if (depth == 3 && name == QLatin1String("Blob"))
+                    out.Blobs.append(blob);
+                else if (depth == 4 && path[2] == QLatin1String("BlobPrefix") && name == QLatin1String("Name"))
+                    out.Prefixes.append(value);
+            } else if (depth == 4 && path[1] == QLatin1String("Containers") && path[2] == QLatin1String("Container") &&
+                       name == QLatin1String("Name")) {
+                out.Containers.append(value);
+            }
+            path.removeLast();
+            text.clear();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (r.hasError())
+        throw TAppError(QStringLiteral("Nieczytelna odpowiedź usługi Azure (lista): %1").arg(r.errorString()));
+    return out;
+}
+
+// "photos/2023/" lists as "2023", "photos/" as "photos".
+QString folderName(const QString& prefix)
+{
+    const QString cut = TAzureClient::RemoveLastChar(prefix);
+    return cut.mid(cut.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+}  // namespace
+
+struct TAzureClient::TListPage {
+    TListReply Reply;
+};
+
+QDateTime AzureLastModifiedToDateTime(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    qsizetype p = -1;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+            p = i;
+            break;
+        }
+    if (p < 0)
+        return {};
+    // Digits only, as many as there are up to `len`; anything else is not a number.
+    const auto number = [&](qsizetype at, qsizetype len, int fallback) {
+        const QString part = text.mid(at, len);
+        if (part.isEmpty())
+            return fallback;
+        for (const QChar c : part)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return fallback;
+        return part.toInt();
+    };
+    const int day = number(p, 2, 0);
+    if (day == 0)
+        return {};
+    p += 3;
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    int month = 0;
+    const QString mon = text.mid(p, 3);
+    for (int i = 0; i < 12; ++i)
+        if (mon.compare(QLatin1String(months[i]), Qt::CaseInsensitive) == 0) {
+            month = i + 1;
+            break;
+        }
+    if (month == 0)
+        return {};
+    p += 4;
+    const int year = number(p, 4, 0);
+    if (year == 0)
+        return {};
+    p += 5;
+    const int hour = number(p, 2, 99);
+    if (hour == 99)
+        return {};
+    p += 3;
+    const int minute = number(p, 2, 99);
+    if (minute == 99)
+        return {};
+    p += 3;
+    const int second = number(p, 2, 99);
+    if (second == 99)
+        return {};
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// ---- construction and properties ----------------------------------------------------------
+
+TAzureClient::TAzureClient(TAzureProtocol AProtocol, int AConnectionTimeOut)
+    : FAzureConnection(std::make_unique<TStorageConnection>())
+{
+    // Standard public endpoints for the account until an explicit one is given.
+    FAzureConnection->Protocol = QStringLiteral("http");
+    FAzureConnection->TableEndpoint.clear();
+    FAzureConnection->BlobEndpoint.clear();
+    SetProtocol(AProtocol);
+    FConnectionTimeOut = AConnectionTimeOut;
+}
+
+TAzureClient::TAzureClient(const QString& AAccountName, const QString& AAccountKey, TAzureProtocol AProtocol,
+                           int AConnectionTimeOut)
+    : TAzureClient(AProtocol, AConnectionTimeOut)
+{
+    SetAccountName(AAccountName);
+    SetAccountKey(AAccountKey);
+}
+
+TAzureClient::TAzureClient(const TStorageConnection& AConnection, TAzureProtocol AProtocol, int AConnectionTimeOut)
+    : TAzureClient(AProtocol, AConnectionTimeOut)
+{
+    FAzureConnection->TableEndpoint = AConnection.TableEndpoint;
+    FAzureConnection->BlobEndpoint = AConnection.BlobEndpoint;
+    SetAccountName(AConnection.AccountName);
+    SetAccountKey(AConnection.AccountKey);
+}
+
+TAzureClient::~TAzureClient() = default;
+
+void TAzureClient::SetAccountName(const QString& AValue)
+{
+    if (AValue == FAzureAccountName)
+        return;
+    FAzureAccountName = AValue;
+    FAzureConnection->AccountName = AValue;
+}
+
+void TAzureClient::SetAccountKey(const QString& AValue)
+{
+    if (AValue == FAzureAccountKey)
+        return;
+    FAzureAccountKey = AValue;
+    FAzureConnection->AccountKey = AValue;
+}
+
+void TAzureClient::SetProtocol(TAzureProtocol AValue)
+{
+    if (AValue == FAzureProtocol)
+        return;
+    FAzureProtocol = AValue;
+    FAzureConnection->Protocol = AValue == apHTTPS ? QStringLiteral("HTTPS") : QStringLiteral("HTTP");
+}
+
+QString TAzureClient::RemoveLastChar(const QString& AText)
+{
+    return AText.isEmpty() ? AText : AText.left(AText.size() - 1);
+}
+
+// ---- one request --------------------------------------------------------------------------
+
+THttpResponse TAzureClient::Perform(const TAzureCall& ACall, const char* ABody, qint64 ABodySize, bool ASendBody,
+                                    QIODevice* ASink)
+{
+    THttpRequest req = AzureBuildRequest(*FAzureConnection, FConnectionTimeOut, ACall, QDateTime::currentDateTimeUtc());
+    req.bodyData = ABody;
+    req.bodySize = ABodySize;
+    req.sendBody = ASendBody;
+    req.sink = ASink;
+    if (FConnectionTimeOut > 0)
+        req.connectTimeoutMs = FConnectionTimeOut * 1000L;
+    THttpResponse resp = HttpPerform(req);
+    if (!resp.transportOk)
+        throw TAppError(QStringLiteral("Błąd połączenia z magazynem Azure: %1").arg(resp.transportError));
+    return resp;
+}
+
+// ---- uploads ------------------------------------------------------------------------------
+
+bool TAzureClient::PutBlock(const QString& AContainer, const QString& ABlobName, const char* AData, qint64 ASize,
+                            TAzureResponseInfo& AResponseInfo)
+{
+    TAzureCall call;
+    call.Method = "PUT";
+    call.Path = blobPath(AContainer, ABlobName);
+    call.Headers = {{"x-ms-blob-type", "BlockBlob"}, {"Content-Length", QByteArray::number(ASize)}};
+    const THttpResponse resp = Perform(call, AData, ASize, true, nullptr);
+    fillInfo(resp, AResponseInfo);
+    return succeeded(resp);
+}
+
+bool TAzureClient::UploadBlob(const QString& AContainer, const QString& ASourceFilePath, const QString& ABlobName,
+                              TAzureResponseInfo& AResponseInfo)
+{
+    AResponseInfo.StatusMsg.clear();
+    const QString blob = blobRule(ABlobName.isEmpty() ? ASourceFilePath : ABlobName);
+    QFile file(ASourceFilePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TAppError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(ASourceFilePath, file.errorString()));
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw TAppError(QStringLiteral("Nie można odczytać pliku %1: %2").arg(ASourceFilePath, file.errorString()));
+    file.close();
+    return PutBlock(containerRule(AContainer), blob, content.constData(), content.size(), AResponseInfo);
+}
+
+bool TAzureClient::UploadStream(const QString& AContainer, QIODevice& AStream, const QString& ABlobName,
+                                TAzureResponseInfo& AResponseInfo)
+{
+    AResponseInfo.StatusCode = 500;
+    AResponseInfo.StatusMsg.clear();
+    try {
+        const qint64 size = AStream.size();
+        if (size <= 0) {
+            AResponseInfo.StatusMsg = QStringLiteral("Stream is empty");
+            return false;
+        }
+        const QString container = containerRule(AContainer);
+        const QString blob = blobRule(ABlobName);
+        const char* data = nullptr;
+        QByteArray copy;
+        if (const auto* buffer = qobject_cast<QBuffer*>(&AStream)) {
+            // A memory stream is sent from its own bytes: a large photo is not held twice.
+            data = buffer->data().constData();
+            if (AStream.isOpen())
+                AStream.seek(size);
+        } else {
+            if (!AStream.isReadable() || !AStream.seek(0))
+                throw TAppError(QStringLiteral("Nie można odczytać danych do wysłania."));
+            copy = AStream.read(size);
+            if (copy.size() != size)
+                throw TAppError(QStringLiteral("Nie można odczytać danych do wysłania: %1").arg(AStream.errorString()));
+            data = copy.constData();
+        }
+        return PutBlock(container, blob, data, size, AResponseInfo);
+    } catch (const std::exception& e) {
+        catchInto(AResponseInfo, errorText(e));
+    } catch (...) {
+        catchInto(AResponseInfo, QStringLiteral("Nieznany błąd wysyłania do magazynu Azure."));
+    }
+    return false;
+}
+
+bool TAzureClient::UploadBlob(const QString& AContainer, QIODevice& AStream, const QString& ABlobName,
+                              TAzureResponseInfo& AResponseInfo)
+{
+    return UploadStream(AContainer, AStream, ABlobName, AResponseInfo);
+}
+
+bool TAzureClient::UploadBlobNew(const QString& AContainer, QIODevice& AStream, const QString& ABlobName,
+                                 TAzureResponseInfo& AResponseInfo)
+{
+    return UploadStream(AContainer, AStream, ABlobName, AResponseInfo);
+}
+
+// ---- downloads ----------------------------------------------------------------------------
+
+bool TAzureClient::DownloadBlob(const QString& AContainer, const QString& ABlobName, TAzureResponseInfo& AResponseInfo,
+                                QIODevice& AStream)
+{
+    AResponseInfo.StatusMsg.clear();
+    TAzureCall call;
+    call.Path = blobPath(containerRule(AContainer), blobRule(ABlobName));
+    const THttpResponse resp = Perform(call, nullptr, 0, false, &AStream);
+    fillInfo(resp, AResponseInfo);
+    return succeeded(resp);
+}
+
+bool TAzureClient::DownloadBlob(const QString& AContainer, const QString& ABlobName, TAzureResponseInfo& AResponseInfo,
+                                QBuffer& AStream)
+{
+    if (!AStream.isOpen())
+        AStream.open(QIODevice::ReadWrite);
+    return DownloadBlob(AContainer, ABlobName, AResponseInfo, static_cast<QIODevice&>(AStream));
+}
+
+std::unique_ptr<QBuffer> TAzureClient::DownloadBlob(const QString& AContainer, const QString& ABlobName,
+                                                    TAzureResponseInfo& AResponseInfo)
+{
+    auto stream = std::make_unique<QBuffer>();
+    stream->open(QIODevice::ReadWrite);
+    DownloadBlob(AContainer, ABlobName, AResponseInfo, *stream);
+    return stream;
+}
+
+bool TAzureClient::DownloadBlob(const QString& AContainer, const QString& ABlobName,
+                                const QString& ADestinationFilePath, TAzureResponseInfo& AResponseInfo)
+{
+    AResponseInfo.StatusMsg.clear();
+    // The blob goes into a temporary file beside the destination, which is replaced only once
+    // the whole blob has arrived: a failed download never destroys the file that was there.
+    QSaveFile out(ADestinationFilePath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw TAppError(QStringLiteral("Nie można utworzyć pliku %1: %2").arg(ADestinationFilePath, out.errorString()));
+    try {
+        TAzureCall call;
+        call.Path = blobPath(containerRule(AContainer), blobRule(ABlobName));
+        const THttpResponse resp = Perform(call, nullptr, 0, false, &out);
+        fillInfo(resp, AResponseInfo);
+        if (!succeeded(resp)) {
+            out.cancelWriting();
+            return false;
+        }
+        if (!out.commit()) {
+            catchInto(AResponseInfo, QStringLiteral("Nie można zapisać pliku %1: %2")
+                                         .arg(ADestinationFilePath, out.errorString()));
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        catchInto(AResponseInfo, errorText(e));
+    } catch (...) {
+        catchInto(AResponseInfo, QStringLiteral("Nieznany błąd pobierania z magazynu Azure."));
+    }
+    out.cancelWriting();
+    return false;
+}
+
+// ---- copy, rename, delete -----------------------------------------------------------------
+
+bool TAzureClient::CopyFromPath(const QByteArray& ASourcePath, const QString& ATargetContainer,
+                                const QString& ATargetBlobName, TAzureResponseInfo& AResponseInfo,
+                                QByteArray* ACopyStatus)
+{
+    TAzureCall call;
+    call.Method = "PUT";
+    call.Path = blobPath(ATargetContainer, ATargetBlobName);
+    call.Headers = {{"x-ms-copy-source", AzureBlobBase(*FAzureConnection) + ASourcePath}};
+    const THttpResponse resp = Perform(call, nullptr, 0, true, nullptr);
+    fillInfo(resp, AResponseInfo);
+    if (ACopyStatus)
+        *ACopyStatus = resp.header("x-ms-copy-status").toLower();
+    return succeeded(resp);
+}
+
+bool TAzureClient::CopyBlob(const QString& ASourceContainer, const QString& ASourceBlobName,
+                            const QString& ATargetContainer, const QString& ATargetBlobName,
+                            TAzureResponseInfo& AResponseInfo)
+{
+    AResponseInfo.StatusMsg.clear();
+    try {
+        const QByteArray source = blobPath(containerRule(ASourceContainer), blobRule(ASourceBlobName));
+        return CopyFromPath(source, containerRule(ATargetContainer), blobRule(ATargetBlobName), AResponseInfo,
+                            nullptr);
+    } catch (const std::exception& e) {
+        catchInto(AResponseInfo, errorText(e));
+    } catch (...) {
+        catchInto(AResponseInfo, QStringLiteral("Nieznany błąd kopiowania w magazynie Azure."));
+    }
+    return false;
+}
+
+bool TAzureClient::AwaitCopy(const QString& ATargetContainer, const QString& ATargetBlobName, QByteArray ACopyStatus,
+                             TAzureResponseInfo& AResponseInfo)
+{
+    // The service may accept a copy and finish it later; the source must outlive it.
+    QDeadlineTimer deadline(qint64(FConnectionTimeOut > 0 ? FConnectionTimeOut : 30) * 1000);
+    while (ACopyStatus == "pending" && !deadline.hasExpired()) {
+        QThread::msleep(200);
+        TAzureCall call;
+        call.Method = "HEAD";
+        call.Path = blobPath(ATargetContainer, ATargetBlobName);
+        const THttpResponse resp = Perform(call, nullptr, 0, false, nullptr);
+        if (!succeeded(resp)) {
+            fillInfo(resp, AResponseInfo);
+            return false;
+        }
+        ACopyStatus = resp.header("x-ms-copy-status").toLower();
+    }
+    if (ACopyStatus.isEmpty() || ACopyStatus == "success")
+        return true;
+    catchInto(AResponseInfo, QStringLiteral("Kopiowanie w magazynie Azure nie zostało zakończone (%1); "
+                                            "plik źródłowy pozostawiono.")
+                                 .arg(QString::fromLatin1(ACopyStatus)));
+    return false;
+}
+
+bool TAzureClient::RenameBlob(const QString& AContainer, const QString& ASourceBlobName,
+                              const QString& ATargetBlobName, TAzureResponseInfo& AResponseInfo)
+{
+    AResponseInfo.StatusMsg.clear();
+    const QString source = blobRule(ASourceBlobName);
+    // A source name holding "%" is taken as already encoded; an address cannot carry a raw
+    // space or non-ASCII byte, so those alone are still encoded.
+    const bool preEncoded = source.contains(QLatin1Char('%'));
+    const QString container = containerRule(AContainer);
+    const QString target = blobRule(ATargetBlobName);
+    try {
+        if (source.isEmpty())
+            throw TAppError(QStringLiteral("Nie podano nazwy pliku w magazynie Azure."));
+        const QByteArray sourcePath =
+            containerPath(container) + '/' + (preEncoded ? PercentEncode(source, "/%") : AzureEncodePath(source));
+        QByteArray copyStatus;
+        if (!CopyFromPath(sourcePath, container, target, AResponseInfo, &copyStatus))
+            return false;
+        if (!AwaitCopy(container, target, copyStatus, AResponseInfo))
+            return false;
+    } catch (const std::exception& e) {
+        catchInto(AResponseInfo, errorText(e));
+        return false;
+    } catch (...) {
+        catchInto(AResponseInfo, QStringLiteral("Nieznany błąd kopiowania w magazynie Azure."));
+        return false;
+    }
+    // Delete the blob that was copied: an encoded source name stands for its decoded form.
+    const QString copied =
+        preEncoded ? QString::fromUtf8(QByteArray::fromPercentEncoding(ASourceBlobName.toUtf8())) : ASourceBlobName;
+    return DeleteBlob(AContainer, copied, AResponseInfo);
+}
+
+bool TAzureClient::DeleteBlob(const QString& AContainer, const QString& ABlobName, TAzureResponseInfo& AResponseInfo)
+{
+    AResponseInfo.StatusMsg.clear();
+    TAzureCall call;
+    call.Method = "DELETE";
+    call.Path = blobPath(containerRule(AContainer), blobRule(ABlobName));
+    call.Headers = {{"x-ms-delete-snapshots", "include"}};
+    const THttpResponse resp = Perform(call, nullptr, 0, false, nullptr);
+    fillInfo(resp, AResponseInfo);
+    return succeeded(resp);
+}
+
+// ---- listings -----------------------------------------------------------------------------
+
+TAzureClient::TListPage TAzureClient::ListPage(const QString& AContainer, const QString& APrefix,
+                                               const QString& ADelimiter, const QString& AMarker, int AMaxResults,
+                                               TAzureResponseInfo& AResponseInfo)
+{
+    TAzureCall call;
+    call.Path = containerPath(AContainer);
+    call.Query = {{"restype", QStringLiteral("container")}, {"comp", QStringLiteral("list")}};
+    if (!APrefix.isEmpty())
+        call.Query.append({"prefix", APrefix});
+    if (!ADelimiter.isEmpty())
+        call.Query.append({"delimiter", ADelimiter});
+    if (!AMarker.isEmpty())
+        call.Query.append({"marker", AMarker});
+    call.Query.append({"maxresults", QString::number(AMaxResults)});
+    const THttpResponse resp = Perform(call, nullptr, 0, false, nullptr);
+    fillInfo(resp, AResponseInfo);
+    TListPage page;
+    if (resp.status == 200)
+        page.Reply = parseListing(resp.body);
+    return page;
+}
+
+template <typename Add>
+void TAzureClient::ListAll(const QString& AContainer, const QString& APrefix, bool ARecursive,
+                           TAzureResponseInfo& AResponseInfo, Add AAdd)
+{
+    const QString container = containerRule(AContainer);
+    const QString delimiter = ARecursive ? QString() : QStringLiteral("/");
+    QString marker;
+    for (;;) {
+        const TListPage page = ListPage(container, APrefix, delimiter, marker, ListPageSize, AResponseInfo);
+        if (AResponseInfo.StatusCode != 200)
+            return;
+        // Folders first on every page, then the page's blobs, each in the service's order.
+        for (const QString& prefix : page.Reply.Prefixes)
+            AAdd(folderName(prefix), true, nullptr);
+        for (const auto& blob : page.Reply.Blobs)
+            AAdd(blob.Name, false, &blob.Properties);
+        // A marker that does not move on would loop for ever.
+        if (page.Reply.NextMarker.isEmpty() || page.Reply.NextMarker == marker)
+            return;
+        marker = page.Reply.NextMarker;
+    }
+}
+
+QList<TAzureBlobObject> TAzureClient::ListBlobs(const QString& AContainer, const QString& ABlobsStartWith,
+                                                bool ARecursive, TAzureResponseInfo& AResponseInfo)
+{
+    AResponseInfo.StatusMsg.clear();
+    QList<TAzureBlobObject> list;
+    ListAll(AContainer, ABlobsStartWith, ARecursive, AResponseInfo,
+            [&](const QString& name, bool isDir, const QList<QPair<QString, QString>>* props) {
+                TAzureBlobObject item;
+                item.Name = name;
+                item.IsDir = isDir;
+                if (props)
+                    for (const auto& p : *props) {
+                        if (p.first == QLatin1String("Content-Length")) {
+                            bool ok = false;
+                            const qint64 size = p.second.toLongLong(&ok);
+                            item.Size = ok ? size : 0;
+                        } else if (p.first == QLatin1String("Last-Modified")) {
+                            item.LastModified = AzureLastModifiedToDateTime(p.second);
+                        }
+                    }
+                list.append(item);
+            });
+    return list;
+}
+
+QStringList TAzureClient::ListBlobsNames(const QString& AContainer, const QString& ABlobsStartWith, bool ARecursive,
+                                         TAzureResponseInfo& AResponseInfo)
+{
+    AResponseInfo.StatusMsg.clear();
+    QStringList names;
+    ListAll(AContainer, ABlobsStartWith, ARecursive, AResponseInfo,
+            [&](const QString& name, bool, const QList<QPair<QString, QString>>*) { names.append(name); });
+    return names;
+}
+
+bool TAzureClient::ExistsObject(const QString& AContainer, const QString& ABlobName)
+{
+    TAzureResponseInfo info;
+    bool found = false;
+    // Only blobs count: a folder "x/" lists under the name "x" but is no object of that name.
+    ListAll(AContainer, ABlobName, false, info,
+            [&](const QString& name, bool isDir, const QList<QPair<QString, QString>>*) {
+                if (!isDir && name == ABlobName)
+                    found = true;
+            });
+    return found && info.StatusCode == 200;
+}
+
+bool TAzureClient::ExistsFolder(const QString& AContainer, const QString& AFolderName)
+{
+    const QString prefix =
+        AFolderName.endsWith(QLatin1Char('/')) ? AFolderName : AFolderName + QLatin1Char('/');
+    const QString container = containerRule(AContainer);
+    TAzureResponseInfo info;
+    QString marker;
+    for (;;) {
+        const TListPage page = ListPage(container, prefix, QStringLiteral("/"), marker, 1, info);
+        if (info.StatusCode != 200)
+            return false;
+        // A folder holding only sub-folders exists as well; its first entry may be one.
+        if (!page.Reply.Blobs.isEmpty() || !page.Reply.Prefixes.isEmpty())
+            return true;
+        // The service may hand out an empty page that still points further.
+        if (page.Reply.NextMarker.isEmpty() || page.Reply.NextMarker == marker)
+            return false;
+        marker = page.Reply.NextMarker;
+    }
+}
+
+void TAzureClient::ListContainers(const QString& AStorageAccountName, TAzureResponseInfo& AResponseInfo,
+                                  QStringList& AContainerList)
+{
+    AResponseInfo.StatusMsg.clear();
+    QString marker;
+    for (;;) {
+        TAzureCall call;
+        call.Query = {{"comp", QStringLiteral("list")}};
+        if (!AStorageAccountName.isEmpty())
+            call.Query.append({"prefix", AStorageAccountName});
+        if (!marker.isEmpty())
+            call.Query.append({"marker", marker});
+        const THttpResponse resp = Perform(call, nullptr, 0, false, nullptr);
+        fillInfo(resp, AResponseInfo);
+        if (resp.status != 200)
+            return;
+        const TListReply reply = parseListing(resp.body);
+        AContainerList.append(reply.Containers);
+        if (reply.NextMarker.isEmpty() || reply.NextMarker == marker)
+            return;
+        marker = reply.NextMarker;
+    }
+}
+
+bool TAzureClient::ExistsContainer(const QString& AContainer)
+{
+    QStringList names;
+    TAzureResponseInfo info;
+    ListContainers(AContainer, info, names);
+    return info.StatusCode == 200 && names.contains(AContainer, Qt::CaseSensitive);
+}
+
+bool TAzureClient::CreateContainer(const QString& AContainer, TBlobPublicAccess APublicAccess,
+                                   TAzureResponseInfo& AResponseInfo)
+{
+    AResponseInfo.StatusMsg.clear();
+    if (AContainer.isEmpty()) {
+        AResponseInfo.StatusMsg = QStringLiteral("Nie podano nazwy kontenera.");
+        return false;
+    }
+    TAzureCall call;
+    call.Method = "PUT";
+    call.Path = containerPath(AContainer);
+    call.Query = {{"restype", QStringLiteral("container")}};
+    if (APublicAccess == bpaContainer)
+        call.Headers.append({QByteArray("x-ms-blob-public-access"), QByteArray("container")});
+    else if (APublicAccess == bpaBlob)
+        call.Headers.append({QByteArray("x-ms-blob-public-access"), QByteArray("blob")});
+    const THttpResponse resp = Perform(call, nullptr, 0, true, nullptr);
+    fillInfo(resp, AResponseInfo);
+    return succeeded(resp);
+}
+
+bool TAzureClient::DeleteContainer(const QString& AContainer, TAzureResponseInfo& AResponseInfo)
+{
+    AResponseInfo.StatusMsg.clear();
+    if (AContainer.isEmpty()) {
+        AResponseInfo.StatusMsg = QStringLiteral("Nie podano nazwy kontenera.");
+        return false;
+    }
+    TAzureCall call;
+    call.Method = "DELETE";
+    call.Path = containerPath(AContainer);
+    call.Query = {{"restype", QStringLiteral("container")}};
+    const THttpResponse resp = Perform(call, nullptr, 0, false, nullptr);
+    fillInfo(resp, AResponseInfo);
+    return succeeded(resp);
+}

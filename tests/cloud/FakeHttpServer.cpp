@@ -1,0 +1,105 @@
+#include "FakeHttpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+QByteArray FakeHttpServer::Request::header(const QByteArray& lowerName) const
+{
+    for (const auto& h : headers)
+        if (h.first == lowerName)
+            return h.second;
+    return {};
+}
+
+FakeHttpServer::FakeHttpServer(Handler handler) : FHandler(std::move(handler))
+{
+    FListen = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(FListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(FListen, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(FListen, 8) == 0 &&
+        ::getsockname(FListen, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        FPort = ntohs(a.sin_port);
+    FThread = std::thread([this] { run(); });
+}
+
+FakeHttpServer::~FakeHttpServer()
+{
+    FStop = true;
+    FThread.join();
+    ::close(FListen);
+}
+
+QList<FakeHttpServer::Request> FakeHttpServer::requests() const
+{
+    std::lock_guard<std::mutex> lock(FMutex);
+    return FRequests;
+}
+
+void FakeHttpServer::run()
+{
+    while (!FStop) {
+        pollfd p{FListen, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        const int fd = ::accept(FListen, nullptr, nullptr);
+        if (fd >= 0) {
+            serve(fd);
+            ::close(fd);
+        }
+    }
+}
+
+void FakeHttpServer::serve(int fd)
+{
+    QByteArray in;
+    char buf[4096];
+    qsizetype headEnd = -1;
+    while ((headEnd = in.indexOf("\r\n\r\n")) < 0) {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            return;
+        in.append(buf, n);
+    }
+    Request req;
+    const QList<QByteArray> lines = in.left(headEnd).split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    req.method = first.value(0);
+    req.target = first.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            req.headers.append({lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed()});
+    }
+    const qsizetype length = req.header("content-length").toLongLong();
+    req.body = in.mid(headEnd + 4);
+    while (req.body.size() < length) {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            return;
+        req.body.append(buf, n);
+    }
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FRequests.append(req);
+    }
+    const Reply reply = FHandler(req);
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
+    for (const auto& h : reply.headers)
+        out += h.first + ": " + h.second + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+    if (req.method != "HEAD")
+        out += reply.body;
+    for (qsizetype sent = 0; sent < out.size();) {
+        const ssize_t n = ::send(fd, out.constData() + sent, static_cast<size_t>(out.size() - sent), MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        sent += n;
+    }
+}

@@ -1,0 +1,270 @@
+// Uploads and downloads one large blob with TAzureClient and with the official JavaScript
+// blob client (@azure/storage-blob), alternating rounds on a fresh emulator of its own, and
+// prints the median time ratio ours/theirs per direction and our peak memory.
+//   bench_blob [rounds=5] [MiB=64]
+#include "AzureClient.h"
+#include "PlatformError.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QString Source = QStringLiteral(AZRM_SOURCE_DIR);
+const QString State = QStringLiteral(AZRM_BENCH_STATE);
+const char* const EmulatorKey =
+    "Eby8vdM02xNOcqFlqUwJPLlmEtlCDXJ1OUzFT50uSRZ6IFsuFq2UVErCz4I6tq/K1SZFPTOtr/KBHBeksoGMGw==";
+
+[[noreturn]] void fail(const QString& why)
+{
+    std::fprintf(stderr, "bench_blob: %s\n", qPrintable(why));
+    std::exit(1);
+}
+
+// kB value of one line of /proc/self/status.
+qint64 statusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+struct Emulator {
+    int blobPort = 0;
+    Emulator()
+    {
+        if (QProcess::execute(QStringLiteral("bash"),
+                              {Source + QStringLiteral("/tests/support/azurite.sh"), QStringLiteral("start"), State}) != 0)
+            fail(QStringLiteral("the emulator did not start"));
+        QFile f(State);
+        if (!f.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("no emulator state file"));
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("blob="))
+                blobPort = line.mid(5).toInt();
+    }
+    ~Emulator()
+    {
+        QProcess::execute(QStringLiteral("bash"),
+                          {Source + QStringLiteral("/tests/support/azurite.sh"), QStringLiteral("stop"), State});
+    }
+};
+
+class JsPeer {
+public:
+    JsPeer(const TStorageConnection& c, const QString& container, const QString& dataFile)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NODE_PATH"), Source + QStringLiteral("/tools/node_modules"));
+        FProc.setProcessEnvironment(env);
+        FProc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FProc.start(QStringLiteral("node"), {QStringLiteral(AZRM_BENCH_DIR "/bench_blob.js"), c.BlobEndpoint,
+                                             c.AccountName, c.AccountKey, container, dataFile});
+        if (readLine() != "ready")
+            fail(QStringLiteral("the JavaScript peer did not start"));
+    }
+    ~JsPeer()
+    {
+        FProc.closeWriteChannel();
+        if (!FProc.waitForFinished(10000))
+            FProc.kill();
+    }
+    double run(const QByteArray& command)
+    {
+        FProc.write(command + '\n');
+        const QByteArray reply = readLine();
+        if (!reply.startsWith("ok "))
+            fail(QStringLiteral("JavaScript peer: %1").arg(QString::fromUtf8(reply)));
+        return reply.mid(3).toDouble();
+    }
+
+private:
+    QByteArray readLine()
+    {
+        while (!FProc.canReadLine())
+            if (!FProc.waitForReadyRead(600000))
+                fail(QStringLiteral("no answer from the JavaScript peer"));
+        return FProc.readLine().trimmed();
+    }
+    QProcess FProc;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+bool sameContent(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() != data.size())
+        return false;
+    const qint64 chunk = 1 << 20;
+    for (qint64 at = 0; at < data.size(); at += chunk) {
+        const QByteArray part = f.read(chunk);
+        if (QByteArrayView(part) != QByteArrayView(data.constData() + at, part.size()))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const qint64 size = qint64(argc > 2 ? std::max(1, std::atoi(argv[2])) : 64) << 20;
+
+    Emulator emulator;
+    TStorageConnection conn;
+    conn.AccountName = QStringLiteral("devstoreaccount1");
+    conn.AccountKey = QString::fromLatin1(EmulatorKey);
+    conn.Protocol = QStringLiteral("http");
+    conn.BlobEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(emulator.blobPort);
+    const QString container = QStringLiteral("bench");
+
+    QTemporaryDir dir;
+    const QString dataFile = dir.filePath(QStringLiteral("data.bin"));
+    {
+        // Written in pieces so the data is not in memory before the idle size is taken.
+        QFile f(dataFile);
+        if (!f.open(QIODevice::WriteOnly))
+            fail(QStringLiteral("cannot write %1").arg(dataFile));
+        QRandomGenerator gen(20240101);
+        std::vector<quint32> piece(1 << 18);
+        for (qint64 written = 0; written < size; written += qint64(piece.size() * 4)) {
+            gen.fillRange(piece.data(), piece.size());
+            f.write(reinterpret_cast<const char*>(piece.data()),
+                    std::min<qint64>(qint64(piece.size() * 4), size - written));
+        }
+    }
+
+    std::vector<double> oursUp, theirsUp, oursDown, theirsDown;
+    qint64 idleKb = 0, peakKb = 0, memIdleKb = 0, memPeakKb = 0;
+    try {
+        TAzureClient setup(conn, apHTTP, 30);
+        TAzureResponseInfo info;
+        if (!setup.CreateContainer(container, bpaPrivate, info))
+            fail(QStringLiteral("create container: %1").arg(info.StatusMsg));
+        JsPeer peer(conn, container, dataFile);
+
+        idleKb = statusKb("VmRSS:");
+        resetPeak();
+        QByteArray data;
+        {
+            QFile f(dataFile);
+            if (!f.open(QIODevice::ReadOnly))
+                fail(QStringLiteral("cannot read %1").arg(dataFile));
+            data = f.readAll();
+        }
+        const QString oursFile = dir.filePath(QStringLiteral("ours.bin"));
+        const QString theirsFile = dir.filePath(QStringLiteral("theirs.bin"));
+
+        const auto ourUp = [&] {
+            TAzureClient client(conn, apHTTP, 30);  // one client per transfer, as the program does
+            QBuffer stream(&data);
+            stream.open(QIODevice::ReadOnly);
+            TAzureResponseInfo r;
+            QElapsedTimer t;
+            t.start();
+            if (!client.UploadBlobNew(container, stream, QStringLiteral("ours.bin"), r))
+                fail(QStringLiteral("upload: %1 %2").arg(r.StatusCode).arg(r.StatusMsg));
+            oursUp.push_back(t.nsecsElapsed() / 1e6);
+        };
+        const auto ourDown = [&] {
+            TAzureClient client(conn, apHTTP, 30);
+            TAzureResponseInfo r;
+            QElapsedTimer t;
+            t.start();
+            if (!client.DownloadBlob(container, QStringLiteral("ours.bin"), oursFile, r))
+                fail(QStringLiteral("download: %1 %2").arg(r.StatusCode).arg(r.StatusMsg));
+            oursDown.push_back(t.nsecsElapsed() / 1e6);
+        };
+        const auto theirUp = [&] { theirsUp.push_back(peer.run("up theirs.bin")); };
+        const auto theirDown = [&] { theirsDown.push_back(peer.run("down theirs.bin " + theirsFile.toUtf8())); };
+
+        // One warm-up of each, then alternating who goes first.
+        ourUp();
+        theirUp();
+        ourDown();
+        theirDown();
+        if (!sameContent(oursFile, data) || !sameContent(theirsFile, data))
+            fail(QStringLiteral("downloaded content differs from the upload"));
+        oursUp.clear();
+        theirsUp.clear();
+        oursDown.clear();
+        theirsDown.clear();
+        for (int i = 0; i < rounds; ++i) {
+            if (i % 2 == 0) {
+                ourUp();
+                theirUp();
+                ourDown();
+                theirDown();
+            } else {
+                theirUp();
+                ourUp();
+                theirDown();
+                ourDown();
+            }
+        }
+        peakKb = statusKb("VmHWM:");
+
+        // For reference: a download into a memory stream (the photo view's path).
+        data = QByteArray();
+        memIdleKb = statusKb("VmRSS:");
+        resetPeak();
+        {
+            TAzureClient client(conn, apHTTP, 30);
+            TAzureResponseInfo r;
+            auto stream = client.DownloadBlob(container, QStringLiteral("ours.bin"), r);
+            if (r.StatusCode != 200 || stream->size() != size)
+                fail(QStringLiteral("memory download: %1 %2").arg(r.StatusCode).arg(r.StatusMsg));
+            memPeakKb = statusKb("VmHWM:");
+        }
+    } catch (const TAppError& e) {
+        fail(e.message());
+    }
+
+    const double mib = double(size) / (1 << 20);
+    const auto line = [&](const char* what, const std::vector<double>& ours, const std::vector<double>& theirs) {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < ours.size(); ++i)
+            ratios.push_back(ours[i] / theirs[i]);
+        std::printf("%-9s ours median %8.1f ms (%6.1f MiB/s)   @azure/storage-blob median %8.1f ms (%6.1f MiB/s)   "
+                    "ratio ours/theirs %.2f\n",
+                    what, median(ours), mib / (median(ours) / 1000), median(theirs),
+                    mib / (median(theirs) / 1000), median(ratios));
+    };
+    std::printf("blob %.0f MiB, %d rounds after one warm-up, emulator on 127.0.0.1:%d\n", mib, rounds,
+                emulator.blobPort);
+    line("upload", oursUp, theirsUp);
+    line("download", oursDown, theirsDown);
+    std::printf("peak memory above idle (VmHWM - idle VmRSS): %.1f MiB = %.2f x blob size "
+                "(the blob held in memory for the upload counts once)\n",
+                (peakKb - idleKb) / 1024.0, (peakKb - idleKb) * 1024.0 / double(size));
+    std::printf("download into a memory stream: peak %.1f MiB above idle = %.2f x blob size\n",
+                (memPeakKb - memIdleKb) / 1024.0, (memPeakKb - memIdleKb) * 1024.0 / double(size));
+    return 0;
+}

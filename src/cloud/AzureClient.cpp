@@ -44,15 +44,47 @@ bool succeeded(const THttpResponse& r)
     return r.status >= 200 && r.status < 300;
 }
 
+QString standardReason(int status)
+{
+    switch (status) {
+    case 200: return QStringLiteral("OK");
+    case 201: return QStringLiteral("Created");
+    case 202: return QStringLiteral("Accepted");
+    case 204: return QStringLiteral("No Content");
+    case 206: return QStringLiteral("Partial Content");
+    case 304: return QStringLiteral("Not Modified");
+    case 400: return QStringLiteral("Bad Request");
+    case 403: return QStringLiteral("Forbidden");
+    case 404: return QStringLiteral("Not Found");
+    case 409: return QStringLiteral("Conflict");
+    case 412: return QStringLiteral("Precondition Failed");
+    case 413: return QStringLiteral("Request Entity Too Large");
+    case 416: return QStringLiteral("Requested Range Not Satisfiable");
+    case 500: return QStringLiteral("Internal Server Error");
+    case 503: return QStringLiteral("Service Unavailable");
+    default: return QStringLiteral("HTTP %1").arg(status);
+    }
+}
+
+// The <Message> of the service's error reply, first line only.
+QString errorMessage(const QByteArray& body)
+{
+    QXmlStreamReader r(body);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("Message"))
+            return r.readElementText().section(QLatin1Char('\n'), 0, 0).trimmed();
+    return {};
+}
+
 void fillInfo(const THttpResponse& r, TAzureResponseInfo& info)
 {
     info.StatusCode = r.status;
     QString text = QString::fromLatin1(r.reason).trimmed();
-    // HTTP/2 replies carry no reason phrase: fall back to the service's error code.
+    // HTTP/2 replies carry no reason phrase: take the service's own words, else the standard phrase.
+    if (text.isEmpty() && (r.status < 200 || r.status >= 300))
+        text = errorMessage(r.body);
     if (text.isEmpty())
-        text = QString::fromLatin1(r.header("x-ms-error-code"));
-    if (text.isEmpty())
-        text = QStringLiteral("HTTP %1").arg(r.status);
+        text = standardReason(r.status);
     info.StatusMsg = text;
 }
 

@@ -41,6 +41,14 @@ QByteArray Sign(const QByteArray& decodedKey, const QByteArray& stringToSign)
     return QMessageAuthenticationCode::hash(stringToSign, decodedKey, QCryptographicHash::Sha256).toBase64();
 }
 
+QByteArray EndpointPath(const QString& tableBase)
+{
+    QByteArray path = QUrl(tableBase).path(QUrl::FullyEncoded).toUtf8();
+    while (path.endsWith('/'))
+        path.chop(1);
+    return path;
+}
+
 QByteArray CanonicalResource(const QString& account, const QByteArray& encodedPath)
 {
     return '/' + account.toUtf8() + encodedPath;
@@ -175,9 +183,7 @@ TTableClient::TTableClient(const TStorageConnection& connection)
 {
     const QString base = connection.tableBase();
     FBaseUrl = base.toUtf8();
-    FBasePath = QUrl(base).path(QUrl::FullyEncoded).toUtf8();
-    while (FBasePath.endsWith('/'))
-        FBasePath.chop(1);
+    FBasePath = EndpointPath(base);
 }
 
 void TTableClient::SetTimeouts(long connectMs, long transferMs)

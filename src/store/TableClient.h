@@ -104,6 +104,10 @@ QByteArray StringToSignLite(const QByteArray& date, const QByteArray& canonicalR
 // Base64 of HMAC-SHA256 over the string to sign, keyed with the decoded account key.
 QByteArray Sign(const QByteArray& decodedKey, const QByteArray& stringToSign);
 
+// The path part of a table endpoint, without a trailing "/": "/devstoreaccount1" for the
+// emulator's path-style address, empty for a real account's host-style one.
+QByteArray EndpointPath(const QString& tableBase);
+
 // "/" + account + the request path exactly as sent.
 QByteArray CanonicalResource(const QString& account, const QByteArray& encodedPath);
 

@@ -62,6 +62,23 @@ TEST(TableSigning, DateIsEnglishWhateverTheLocale)
     QLocale::setDefault(previous);
 }
 
+TEST(TableAddresses, PathStyleForTheEmulatorHostStyleForAnAccount)
+{
+    TStorageConnection emu;
+    emu.AccountName = QStringLiteral("devstoreaccount1");
+    emu.TableEndpoint = QStringLiteral("http://127.0.0.1:10002/devstoreaccount1/");
+    const QByteArray emuPath = EndpointPath(emu.tableBase()) + "/Vec1";
+    EXPECT_EQ(emuPath, QByteArray("/devstoreaccount1/Vec1"));
+    EXPECT_EQ(CanonicalResource(emu.AccountName, emuPath), QByteArray("/devstoreaccount1/devstoreaccount1/Vec1"));
+
+    TStorageConnection real;
+    real.AccountName = QStringLiteral("mostykonto");
+    EXPECT_EQ(real.tableBase(), QStringLiteral("https://mostykonto.table.core.windows.net"));
+    const QByteArray realPath = EndpointPath(real.tableBase()) + "/Vec1";
+    EXPECT_EQ(realPath, QByteArray("/Vec1"));
+    EXPECT_EQ(CanonicalResource(real.AccountName, realPath), QByteArray("/mostykonto/Vec1"));
+}
+
 TEST(TableAddresses, KeysCannotBreakOutOfTheirQuotes)
 {
     EXPECT_EQ(QuoteKey(QStringLiteral("0001")), QByteArray("'0001'"));

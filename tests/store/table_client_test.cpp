@@ -2,6 +2,10 @@
 #include "store_fixture.h"
 
 #include <QElapsedTimer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 using Columns = QList<QPair<QString, QString>>;
@@ -108,4 +112,30 @@ TEST_F(TableClientTest, DeadServiceAnswersAtOnceWithNoStatus)
     EXPECT_FALSE(r.answered());
     EXPECT_FALSE(r.StatusMessage.isEmpty());
     EXPECT_LT(t.elapsed(), 5000);
+}
+
+TEST_F(TableClientTest, AServiceThatNeverAnswersTimesOut)
+{
+    // Listens (the kernel completes the connection) but never reads or answers.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+
+    TStorageConnection silent = conn;
+    silent.TableEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(ntohs(a.sin_port));
+    TTableClient client(silent);
+    client.SetTimeouts(1000, 1500);
+    QElapsedTimer t;
+    t.start();
+    TTableRow row;
+    const TTableResponse r = client.QueryEntity(table, QStringLiteral("0001"), QStringLiteral("0001"), row);
+    EXPECT_FALSE(r.answered());
+    EXPECT_LT(t.elapsed(), 6000);
+    ::close(fd);
 }

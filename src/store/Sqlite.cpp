@@ -16,7 +16,8 @@ QString engineMessage(sqlite3* db, int code)
 void TSqliteDb::open(const QString& path, TMode mode)
 {
     close();
-    int flags = SQLITE_OPEN_FULLMUTEX;
+    // One connection per thread: the engine need not lock around every call.
+    int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
     case TMode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
     case TMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;

@@ -379,6 +379,11 @@ void TZRMDatabase::ZRMList(TZRMList* list)
     // "SELECT *" follows the file's own column order, so the columns are found by name.
     const int idCol = q.column("Id");
     const TColumns cols = TextColumns(q);
+    {
+        TSqliteStmt count(FImpl->FDConnZRM, "SELECT COUNT(*) FROM mosty");
+        if (count.step())
+            list->reserve(count.columnInt(0));
+    }
     while (q.step()) {
         TZRM& z = list->emplace_back();
         z.Id = q.columnInt(idCol);

@@ -149,3 +149,15 @@ TEST_F(DictTest, FailureInTheMiddleRollsBackToThePreviousContent)
     // The connection is usable afterwards.
     EXPECT_EQ(db.ZRMCreate(entry(QStringLiteral("po błędzie"))), 2);
 }
+
+TEST_F(DictTest, ImportNumbersFromOneAlsoWithoutTheEngineSequence)
+{
+    // A dictionary made elsewhere with a plain integer key has no sequence table to reset.
+    sql("CREATE TABLE mosty (Id INTEGER PRIMARY KEY, Jni TEXT, Droga TEXT, Km TEXT, DrogaLok TEXT, KmLok TEXT, "
+        "Miejsc TEXT, Rodzaj TEXT, MostDlug TEXT, MostSzer TEXT, RokBud TEXT, Konstrukcja TEXT, Material TEXT, "
+        "Otwory TEXT, SwiatloPoz TEXT, SwiatloPio TEXT, Przeszkoda TEXT, NazObiekt TEXT, SzerGeogr TEXT, DlugGeogr TEXT);"
+        "INSERT INTO mosty (Id, Jni) VALUES (40, 'stary');");
+    writeZrmTxt(QStringLiteral("A;\nB;\n"));
+    EXPECT_EQ(db.ImportZRMzTxt(), 2);
+    EXPECT_EQ(ids(), (QList<int>{1, 2}));
+}

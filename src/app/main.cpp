@@ -1,7 +1,39 @@
-#include <cstdio>
+// The program: the data module on the compiled-in configuration, then the main window. It takes
+// no arguments and reads no environment of its own.
+#include "DMToDo.h"
+#include "Dialogs.h"
+#include "ErrorGuard.h"
+#include "FormToDo.h"
+#include "GuardedApplication.h"
+#include "QtDialogs.h"
+#include "SystemPlatform.h"
 
-int main()
+#include <QTimer>
+#include <memory>
+
+int main(int argc, char** argv)
 {
-    std::puts("AzureZRM2: okno programu nie jest jeszcze zbudowane (w przygotowaniu).");
-    return 0;
+    // Qt gets only the program name, so no command-line option changes what the program does.
+    int qtArgc = argc > 0 ? 1 : 0;
+    char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    TGuardedApplication app(qtArgc, qtArgv);
+    TSystemPlatform platform;
+    TQtDialogs dialogs;
+    TDialogsInstaller dialogsInstalled(&dialogs);
+
+    std::unique_ptr<TDMToDo> dataModule;
+    if (!RunGuarded([&] { dataModule = std::make_unique<TDMToDo>(CompiledConfig().Storage); }))
+        return 1;
+    SetToDoData(dataModule.get());
+
+    int rc = 0;
+    {
+        TFormToDo form(ToDoData(), CompiledConfig());
+        form.show();
+        // The start-up runs once the window is up, so the user sees it while the cards load.
+        QTimer::singleShot(0, &form, [&form] { form.FormCreate(); });
+        rc = app.exec();
+    }
+    SetToDoData(nullptr);
+    return rc;
 }

@@ -49,12 +49,15 @@ public:
     virtual QChar decimalSeparator() const = 0;
 };
 
+class IDialogs;  // Dialogs.h
+
 struct TPlatform {
     IClock* clock = nullptr;
     IRandom* random = nullptr;
     IPerUserStore* userStore = nullptr;
     IKnownFolders* folders = nullptr;
     ILocaleFormats* locale = nullptr;
+    IDialogs* dialogs = nullptr;  // message boxes and the general error report (Dialogs.h)
 };
 
 // The process-wide set. Throws TPlatformError if a facility is used before it was installed.

@@ -1,0 +1,89 @@
+// The card editor: the data page (TbiEdit) and the description page (TbiMemo), with the
+// actions that add, store and delete cards and the new-card notice.
+#pragma once
+
+#include "Records.h"
+
+#include <QObject>
+#include <QStringList>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class TFormToDo;
+class TPage;
+
+class TCardEditor final : public QObject {
+public:
+    explicit TCardEditor(TFormToDo& form);
+
+    void ActAdd();
+    void ActSave();
+    void ActSave2();
+    // Deletes the card FCurrentId after the checks; `zalaczniki` are its six attachment names.
+    void ActDelete(const QStringList& zalaczniki);
+    void ActDeleteExecute();  // from the editor: the editor's six names
+    void ActInfo();
+    static bool MaZalaczniki(const QStringList& zalaczniki);
+    // Sends the new-card notice; throws TAppError when the mail was not accepted.
+    void WyslijPowiadomienie();
+
+    TToDo CzytajKarte() const;
+    void WypelnijKarte(const TToDo& card);
+    QStringList Zalaczniki() const;
+    void Wyczysc();
+
+    TPage* TbiEdit;
+    TPage* TbiMemo;
+
+    QToolButton* SpdbtnEditWstecz;
+    QToolButton* SpdbtnSave;
+    QToolButton* SpdbtnDelete;
+    QToolButton* SpdbtnEditWstecz2;
+    QToolButton* SpeedButton8;   // "Go to GPS"
+    QToolButton* SpeedButton7;   // share
+    QToolButton* SpdbtnDalej;    // to the description page
+    QToolButton* SpdbtnMemoWstecz;
+    QToolButton* SpdbtnMemoSave;
+    QToolButton* SpdbtnMemoWstecz2;
+    QToolButton* SpeedButton12;  // share
+
+    QPlainTextEdit* MemoTemat;
+    QLabel* LblJni;
+    QLineEdit* EdtCategory;  // JNI
+    QLineEdit* EdtInicjal;
+    QLabel* LblKiedy;
+    QLineEdit* EdtKiedy;
+    QLineEdit* EdtCzas;
+    QLabel* LblDroga;
+    QLineEdit* EdtDroga;
+    QLineEdit* EdtKm;
+    QLabel* LblDrogaLok;
+    QLineEdit* EdtDrogaLok;
+    QLineEdit* EdtKmLok;
+    QLabel* LblMiejsc;
+    QLineEdit* EdtMiejsc;
+    QLabel* LblSzerok;
+    QLineEdit* EdtSzerok;
+    QLineEdit* EdtDlug;
+    QPushButton* Button1;   // "Słownik"
+    QPushButton* Button29;  // "Miniatury"
+    QLabel* LblRodzaj;
+    QLineEdit* EdtRodzaj;
+    QPushButton* BtnGoToFoto;
+    QLabel* LblGPS;  // position of the card
+    std::array<QLineEdit*, 6> EdtFoto{};
+    QPlainTextEdit* Memo1;
+
+private:
+    void zbudujEdycje();
+    void zbudujOpis();
+    void poZapisie();
+    // Creates or updates the editor's card; false (after a message) when the service refused it.
+    bool zapiszKarte(const TToDo& card, bool& nowa);
+
+    TFormToDo& FForm;
+};

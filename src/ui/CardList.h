@@ -1,0 +1,80 @@
+// The card list page (TbiList) and its filter page (TbiFiltr).
+#pragma once
+
+#include "CardFilter.h"
+#include "Records.h"
+
+#include <QObject>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QModelIndex;
+class QToolButton;
+class TCardListDelegate;
+class TCardListModel;
+class TFormToDo;
+class TPage;
+
+class TCardList final : public QObject {
+public:
+    explicit TCardList(TFormToDo& form);
+
+    // Fills the list with every card of the table.
+    void WypelnijListeKart();
+    // Fills the list with the cards that pass the filter page's six fields.
+    void WypelnijListeKartFiltr();
+    // The view part of a fill: rows for `cards` (only those passing `filtr` when given).
+    void WypelnijWidok(const TToDoList& cards, const TFiltrKart* filtr);
+
+    void SpeedButton1Click();       // refresh
+    void SpdbtnZerowanieClick();    // "Zerowanie filtra"
+    void SpdbtnStartEndClick();     // "End" / "Start"
+    void LstvwToDosItemClick(int id);
+    // The delete gesture: the row has already left the view when this runs.
+    void LstvwToDosDeleteItem(int id);
+    // Removes the row from the view, then runs the delete gesture's handler for its card.
+    void UsunWierszGestem(int row);
+
+    TFiltrKart Filtr() const;
+    // Selects a row and scrolls to it.
+    void ZaznaczWiersz(int row);
+    // Row of the card with this Id in the list now shown, -1 when absent.
+    int WierszKarty(int id) const;
+
+    TPage* TbiList;
+    TPage* TbiFiltr;
+
+    QToolButton* SpdbtnAdd;       // fires ActAdd
+    QToolButton* SpeedButton1;    // refresh
+    QToolButton* SpdbtnStartEnd;  // "End" / "Start"
+    QToolButton* SpdbtnInfo;      // fires ActInfo
+    QToolButton* SpdbtnTech;      // settings
+    QToolButton* SpdbtnGoToFoto;  // "Go to Foto"
+    QLabel* LblGPSMy;             // the device's current position
+    QToolButton* SpdbtnFiltr;     // "Filtr"
+    QListView* LstvwToDos;
+    TCardListModel* Model;
+
+    QToolButton* SpdbtnFiltrWstecz;
+    QToolButton* SpdbtnFiltrWstecz2;
+    QToolButton* SpdbtnZerowanie;
+    QLineEdit* EdtFiltrDroga;
+    QLineEdit* EdtFiltrKm;
+    QLineEdit* EdtFiltrRodzaj;
+    QLineEdit* EdtFiltrJni;
+    QLineEdit* EdtFiltrInicjaly;
+    QLineEdit* EdtFiltrMiejsc;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void zbudujListe();
+    void zbudujFiltr();
+    void pokazMenu(const QPoint& pos);
+    void ustawPozycje(const TToDo& card);
+
+    TFormToDo& FForm;
+    TCardListDelegate* FDelegate;
+};

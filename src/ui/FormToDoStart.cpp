@@ -1,0 +1,185 @@
+// The start-up sequence and the login of the main window.
+#include "FormToDo.h"
+
+#include "CardFilter.h"
+#include "CardList.h"
+#include "Dialogs.h"
+#include "Globals.h"
+#include "Handlers.h"
+#include "HttpClient.h"
+#include "Numbers.h"
+#include "Page.h"
+#include "PageControl.h"
+#include "Platform.h"
+#include "SettingsPage.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QToolButton>
+
+namespace {
+constexpr long kCzasProbyMs = 6000;
+
+const QString kBrakInternetu = QStringLiteral(
+    "Dla prawidłowej pracy programu smartfon/komputer powinien mieć dostęp do sieci Internet !!!.\r\n\r\n"
+    "Jeśli tak nie jest, to też nic się nie dzieje ... ale między innymi nie zobaczysz swoich danych w chmurze "
+    "Azure ...\r\n\r\nw sumie to nic nie zobaczysz ...\r\n\r\nlepiej włącz Internet !!!");
+
+const QString kPopraw = QStringLiteral(
+    "\r\n\r\nWpisz poprawne ID w polu „ID użytkownika” na stronie „Dane Techniczne” i zapisz ustawienia. "
+    "Nowe ID zacznie obowiązywać po ponownym uruchomieniu programu.");
+}  // namespace
+
+bool TFormToDo::SprawdzInternet() const
+{
+    return TcpProbe(FKonfiguracja.ProbeHost, FKonfiguracja.ProbePort, kCzasProbyMs);
+}
+
+void TFormToDo::FormCreate()
+{
+    RunGuarded([this] { krokiStartu(); });
+    // A turned-away user: the window closes once the start-up has run, which ends the program.
+    if (FZamknij)
+        close();
+}
+
+void TFormToDo::krokiStartu()
+{
+    // 1. Offline: a reduced window for the whole run.
+    if (!SprawdzInternet()) {
+        for (QToolButton* b : {Lista->SpdbtnAdd, Lista->SpeedButton1, Lista->SpdbtnGoToFoto, Lista->SpdbtnTech})
+            b->setEnabled(false);
+        Dialogs().ShowMessage(kBrakInternetu);
+        CtaList->trigger();
+        return;
+    }
+    // 2. Settings into the settings page (also the initials and the road numbers).
+    RunGuarded([this] { Tech->WczytajUstawienia(); });
+    // 3. The user's permission record.
+    bool doPoprawy = false;
+    FRozpoznany = false;
+    RunGuarded([&] {
+        FRozpoznany = WczytajUpraUzytkownika();
+        doPoprawy = !FRozpoznany;
+    });
+    const QString haslo = Tech->EdtHaslo->text().trimmed();
+    // 4. With a stored password nothing is shown until the login succeeds.
+    if (!haslo.isEmpty())
+        TbctrlMain->hide();
+    // 5. Without a password the entry counts at once (an unidentified user has no record to count in).
+    if (haslo.isEmpty() && FRozpoznany)
+        RunGuarded([this] { ZapiszWejscie(); });
+    // 6.
+    UstawWersjeEkranow();
+    // 7.
+    Tech->ProgressBar1->hide();
+    Tech->ProgressBar2->hide();
+    // 8.
+    Stan.NrPliku = QLatin1Char('1');
+    Stan.UsuwanyNr = 0;
+    Stan.UsuwanyPlik.clear();
+    Stan.TrybSlownika = QLatin1Char('1');
+    // 9. A blocked user is told so and turned away.
+    const bool zablokowany = UpperAZ(UpraUzytkownika.Blokada) == QLatin1String("T");
+    if (zablokowany) {
+        TbctrlMain->hide();
+        DajKomunikatoBlokadzie();
+        FZamknij = true;
+    }
+    // 10.
+    if (!UpraUzytkownika.Komun.trimmed().isEmpty())
+        DajKomunikat();
+    // 11.
+    if (!zablokowany && !haslo.isEmpty())
+        Sprawdz_HasloWindowsNew();
+    // 12. The picture-library notice is taken by the attachment pages when they get their camera.
+    // 13.
+    FToDos = std::make_unique<TToDoList>();
+    FZRMs = std::make_unique<TZRMList>();
+    FUpras = std::make_unique<TUpraList>();
+    // 14. A user the program could not identify lands on the settings page to fix the ID.
+    if (doPoprawy) {
+        Tech->edtID->setReadOnly(false);
+        CtaTech->trigger();
+    } else {
+        CtaList->trigger();
+    }
+    // 15. A user who is turned away sees no cards, so none are read.
+    if (!FZamknij)
+        RunGuarded([this] { Lista->WypelnijListeKart(); });
+}
+
+bool TFormToDo::WczytajUpraUzytkownika()
+{
+    UpraUzytkownika = TUpra();
+    const QString tekst = Tech->edtID->text();
+    const std::optional<int> id = TryStrToInt(tekst);
+    if (!id) {
+        Dialogs().ShowMessage(
+            (tekst.trimmed().isEmpty()
+                 ? QStringLiteral("W ustawieniach programu brakuje ID użytkownika, więc program nie wie, kim jesteś.")
+                 : QStringLiteral("ID użytkownika „%1” w ustawieniach programu nie jest liczbą całkowitą.").arg(tekst)) +
+            kPopraw);
+        return false;
+    }
+    TUpra u;
+    if (!Dane().UpraRead(*id, u)) {
+        Dialogs().ShowMessage(
+            QStringLiteral("W tabeli uprawnień nie ma użytkownika o ID %1, więc program nie zna Twoich uprawnień.\r\n\r\n"
+                           "Sprawdź ID albo poproś Administratora programu o założenie Twoich uprawnień.")
+                .arg(*id) +
+            kPopraw);
+        return false;
+    }
+    UpraUzytkownika = u;
+    return true;
+}
+
+void TFormToDo::ZapiszWejscie()
+{
+    // An entry count that is not a number (a record typed by hand) starts again from zero.
+    const int n = TryStrToInt(UpraUzytkownika.Ilewejsc).value_or(0) + 1;
+    UpraUzytkownika.Id = StrToInt(Tech->edtID->text());
+    UpraUzytkownika.Ilewejsc = QString::number(n);
+    const QDateTime teraz = Clock().now();
+    UpraUzytkownika.Kiedy = LocaleFormats().shortDate(teraz.date());
+    UpraUzytkownika.Czas = LocaleFormats().longTime(teraz.time());
+    Dane().UpraUpdate(UpraUzytkownika);
+}
+
+void TFormToDo::Sprawdz_HasloWindowsNew()
+{
+    QList<TInputField> pola{{QStringLiteral("ID :"), Tech->edtImie->text().trimmed(), false},
+                            {QStringLiteral("Hasło :"), QString(), true}};
+    if (!Dialogs().InputQuery(QStringLiteral("Wprowadź hasło"), pola)) {
+        FZamknij = true;
+        return;
+    }
+    const QString p = pola[1].Value.trimmed();
+    const QString kod = FKonfiguracja.AdminCode;
+    // An empty password opens nothing, even where a record carries no password of its own.
+    const bool przyjete = !p.isEmpty() && (p == CzytajHaslo().trimmed() || (!kod.isEmpty() && p == kod) ||
+                                           p == UpraUzytkownika.Haslo.trimmed());
+    if (!przyjete) {
+        FZamknij = true;
+        return;
+    }
+    TbctrlMain->show();
+    if (FRozpoznany)
+        ZapiszWejscie();
+}
+
+void TFormToDo::DajKomunikatoBlokadzie()
+{
+    Dialogs().MessageDialog(QStringLiteral("Sorry [") + UpraUzytkownika.Imie + QLatin1Char(' ') + UpraUzytkownika.Nazw +
+                                QStringLiteral("] ale zostałeś zablokowany przez Administratora programu ... wyjaśnij "
+                                               "z nim sprawę ..."),
+                            TMsgDlgType::Confirmation, {TMsgDlgBtn::Ok}, TMsgDlgBtn::Ok, nullptr);
+}
+
+void TFormToDo::DajKomunikat()
+{
+    Dialogs().MessageDialog(UpraUzytkownika.Komun, TMsgDlgType::Confirmation, {TMsgDlgBtn::Ok}, TMsgDlgBtn::Ok,
+                            nullptr);
+}

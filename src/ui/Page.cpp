@@ -1,0 +1,103 @@
+#include "Page.h"
+
+#include "Look.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TToolBar::TToolBar(const QString& objectName, QWidget* parent) : QFrame(parent)
+{
+    setObjectName(objectName);
+    Wyglad::JakoPasek(this);
+    setFixedHeight(Wyglad::WysokoscPaska);
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(4, 2, 4, 2);
+    l->setSpacing(4);
+    FLewy = new QHBoxLayout;
+    FSrodek = new QHBoxLayout;
+    FPrawy = new QHBoxLayout;
+    for (QHBoxLayout* g : {FLewy, FSrodek, FPrawy})
+        g->setSpacing(4);
+    l->addLayout(FLewy);
+    l->addStretch(1);
+    l->addLayout(FSrodek);
+    l->addStretch(1);
+    l->addLayout(FPrawy);
+}
+
+void TToolBar::dodajLewy(QWidget* w) { FLewy->addWidget(w); }
+void TToolBar::dodajSrodek(QWidget* w) { FSrodek->addWidget(w); }
+void TToolBar::dodajPrawy(QWidget* w) { FPrawy->addWidget(w); }
+
+TPage::TPage(const QString& objectName, const QString& title, bool bottomBar, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(objectName);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    GornyPasek = new TToolBar(objectName + QStringLiteral("_GornyPasek"), this);
+    Tytul = new QLabel(title, GornyPasek);
+    Tytul->setObjectName(objectName + QStringLiteral("_Tytul"));
+    Tytul->setProperty("azrmRola", QStringLiteral("tytul"));
+    Tytul->setAlignment(Qt::AlignCenter);
+    GornyPasek->dodajSrodek(Tytul);
+    l->addWidget(GornyPasek);
+    Cialo = new QWidget(this);
+    Cialo->setObjectName(objectName + QStringLiteral("_Cialo"));
+    CialoUklad = new QVBoxLayout(Cialo);
+    CialoUklad->setContentsMargins(0, 0, 0, 0);
+    CialoUklad->setSpacing(0);
+    l->addWidget(Cialo, 1);
+    if (bottomBar) {
+        DolnyPasek = new TToolBar(objectName + QStringLiteral("_DolnyPasek"), this);
+        l->addWidget(DolnyPasek);
+    }
+}
+
+QToolButton* PrzyciskIkona(TIkona ikona, const QString& objectName, const QString& podpowiedz, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(objectName);
+    b->setToolTip(podpowiedz);
+    b->setAutoRaise(true);
+    b->setIconSize(QSize(28, 28));
+    b->setMinimumSize(40, 40);
+    QStyle* s = QApplication::style();
+    switch (ikona) {
+    case TIkona::Wstecz: b->setIcon(s->standardIcon(QStyle::SP_ArrowBack)); break;
+    case TIkona::Dalej: b->setIcon(s->standardIcon(QStyle::SP_ArrowForward)); break;
+    case TIkona::Odswiez: b->setIcon(s->standardIcon(QStyle::SP_BrowserReload)); break;
+    case TIkona::Info: b->setIcon(s->standardIcon(QStyle::SP_MessageBoxInformation)); break;
+    case TIkona::Zapisz: b->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton)); break;
+    case TIkona::Usun: b->setIcon(s->standardIcon(QStyle::SP_TrashIcon)); break;
+    case TIkona::Ustawienia: b->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView)); break;
+    case TIkona::Udostepnij: b->setIcon(s->standardIcon(QStyle::SP_DialogYesButton)); break;
+    case TIkona::Dodaj:
+        b->setText(QStringLiteral("+"));
+        b->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
+        break;
+    }
+    return b;
+}
+
+QToolButton* PrzyciskOpisany(const QString& tekst, const QString& objectName, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(objectName);
+    b->setText(tekst);
+    Wyglad::JakoPrzyciskOpisany(b);
+    return b;
+}
+
+QPushButton* PrzyciskStrony(const QString& tekst, const QString& objectName, QWidget* parent)
+{
+    auto* b = new QPushButton(tekst, parent);
+    b->setObjectName(objectName);
+    Wyglad::JakoPrzyciskOpisany(b);
+    return b;
+}

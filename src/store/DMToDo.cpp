@@ -285,10 +285,16 @@ bool TDMToDo::UpraRead(int id, TUpra& record)
     return true;
 }
 
-bool TDMToDo::UpraUpdate(const TUpra& record)
+TTableRow TDMToDo::UpraRow(const TUpra& record)
 {
     TTableRow row = keyRow(keyOf(record.Id));
     putFields(row, record, kUpraFields);
+    return row;
+}
+
+bool TDMToDo::UpraUpdate(const TUpra& record)
+{
+    const TTableRow row = UpraRow(record);
     return guarded([&] { return TableServiceUpra->UpdateEntity(FUpraTable, row); }).ok();
 }
 

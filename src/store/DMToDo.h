@@ -45,6 +45,9 @@ public:
     const QString& TableName() const { return FTableName; }
     // The permission table: "Uprawnienia". Tools and tests may point the module at a copy.
     const QString& UpraTableName() const { return FUpraTable; }
+    // The entity of a permission record as the operations write it: both keys, then every
+    // property in table order. For tools that store a record under a chosen Id.
+    static TTableRow UpraRow(const TUpra& record);
     void SetUpraTableName(const QString& name) { FUpraTable = name; }
 
     int NextToDoId();

@@ -1,0 +1,58 @@
+// Provisioning of an installation: the tables and the container, permission records, the public
+// files, the dictionary database and a user's working folder. Used by the command-line tool and
+// the demo; every step can be repeated without harm.
+#pragma once
+
+#include "Config.h"
+#include "Records.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+class TAdmin {
+public:
+    TAdmin(const TStorageConnection& connection, QTextStream& out);
+
+    static const QString Container;  // "dedidudazozavod"
+
+    // Creates the card table, "Uprawnienia" and the container (anonymous read of blobs).
+    // Existing ones are left as they are.
+    void Init(const QString& cardTable);
+
+    // Stores the record under its Id, replacing one that is there.
+    void SetUser(const TUpra& user);
+    TUpraList ListUsers();
+
+    // Uploads each file to the container under its file name.
+    void UploadPublic(const QStringList& files);
+
+    // Builds `dir`/mosty.db from `zrmTxt` with the program's own import; returns the entries.
+    int BuildDictionary(const QString& zrmTxt, const QString& dir);
+
+    // Stores `cards` in `cardTable` when it holds no card yet; returns how many were stored.
+    int SeedCards(const QString& cardTable, const QList<TToDo>& cards, const QString& initials);
+
+private:
+    TStorageConnection FConnection;
+    QTextStream& FOut;
+};
+
+// What a user's working folder and per-user values hold.
+struct TUserSetup {
+    QString Dir;           // working folder: setup.ini, drogi.txt (and mosty.db) go here
+    QString StorePath;     // per-user store file; empty = the user's own
+    QString ExeName = QStringLiteral("AzureZRM2");
+    QString Table;
+    QString Id;
+    QString Haslo;
+    QString Imie;
+    QString Nazwisko;
+    QString Email;
+    QString Jakosc = QStringLiteral("1");
+    QString Separat = QStringLiteral("1");
+    QStringList Drogi;
+};
+
+// Writes setup.ini and drogi.txt into the folder and the three per-user values.
+void WriteUserSetup(const TUserSetup& setup);

@@ -1,0 +1,157 @@
+#include "Admin.h"
+#include "DMToDo.h"
+#include "DemoData.h"
+#include "FakePlatform.h"
+#include "HttpClient.h"
+#include "Settings.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace TestSupport;
+
+namespace {
+class AdminTest : public ::testing::Test {
+protected:
+    TFakePlatform platform;
+    QString outText;
+    QTextStream out{&outText};
+    TAdmin admin{Azurite(), out};
+};
+
+// Runs the command-line tool against this run's emulator.
+int runTool(const QStringList& args, QByteArray* output = nullptr)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    const TStorageConnection c = Azurite();
+    p.start(QStringLiteral(AZRM_ADMIN_EXE),
+            QStringList{QStringLiteral("--table-endpoint"), c.TableEndpoint, QStringLiteral("--blob-endpoint"), c.BlobEndpoint} + args);
+    p.waitForFinished(60000);
+    if (output)
+        *output = p.readAll();
+    return p.exitCode();
+}
+}  // namespace
+
+TEST_F(AdminTest, InitTwiceIsHarmless)
+{
+    const QString table = UniqueName(QStringLiteral("Adm"));
+    admin.Init(table);
+    admin.Init(table);
+    EXPECT_TRUE(outText.contains(QStringLiteral("tabela istnieje: ") + table));
+    EXPECT_THROW(admin.Init(QStringLiteral("zła nazwa")), TAppError);
+}
+
+TEST_F(AdminTest, UserSetIsReadBackByTheProgramsStore)
+{
+    admin.Init(UniqueName(QStringLiteral("Adm")));
+    TUpra u;
+    u.Id = 900 + QCoreApplication::applicationPid() % 50;
+    u.Imie = QStringLiteral("Zofia");
+    u.Nazw = QStringLiteral("Łęcka");
+    u.Haslo = QStringLiteral("tajne");
+    u.Kto = QStringLiteral("N");
+    u.Limit = QStringLiteral("25");
+    u.Typ = QStringLiteral("2");
+    u.Blokada = QStringLiteral("N");
+    u.Komun = QStringLiteral("Witaj\r\nw programie");
+    admin.SetUser(u);
+    u.Limit = QStringLiteral("30");
+    admin.SetUser(u);  // replaces
+
+    TDMToDo data(Azurite());
+    TUpra back;
+    ASSERT_TRUE(data.UpraRead(u.Id, back));
+    back.Id = u.Id;
+    EXPECT_EQ(back, u);
+}
+
+TEST_F(AdminTest, PublicFilesReadableWithoutKey)
+{
+    admin.Init(UniqueName(QStringLiteral("Adm")));
+    QTemporaryDir d;
+    WriteFile(d.path() + QStringLiteral("/wersja.txt"), DemoData::VersionFile());
+    admin.UploadPublic({d.path() + QStringLiteral("/wersja.txt")});
+    THttpRequest req;
+    req.url = Azurite().BlobEndpoint.toUtf8() + "/dedidudazozavod/wersja.txt";
+    const THttpResponse r = HttpPerform(req);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, DemoData::VersionFile());
+    EXPECT_THROW(admin.UploadPublic({d.path() + QStringLiteral("/brak.txt")}), TAppError);
+}
+
+TEST_F(AdminTest, DictionaryAndUserFolder)
+{
+    QTemporaryDir d;
+    const QString zrm = d.path() + QStringLiteral("/in.txt");
+    WriteFile(zrm, Ansi::encode(DemoData::ZrmLines(30).join(QStringLiteral("\r\n"))));
+    EXPECT_EQ(admin.BuildDictionary(zrm, d.path() + QStringLiteral("/work")), 30);
+    EXPECT_TRUE(QFile::exists(d.path() + QStringLiteral("/work/mosty.db")));
+
+    TUserSetup s;
+    s.Dir = d.path() + QStringLiteral("/work");
+    s.StorePath = d.path() + QStringLiteral("/registry.json");
+    s.Table = QStringLiteral("KartyX");
+    s.Id = QStringLiteral("3");
+    s.Imie = QStringLiteral("Łucja");
+    s.Nazwisko = QStringLiteral("Nowak");
+    s.Drogi = {QStringLiteral("DK7"), QStringLiteral("S7")};
+    WriteUserSetup(s);
+    EXPECT_EQ(ReadFile(s.Dir + QStringLiteral("/drogi.txt")), QByteArray("DK7\r\nS7\r\n"));
+    EXPECT_TRUE(ReadFile(s.Dir + QStringLiteral("/setup.ini")).contains("imie=\xa3ucja\r\n"));
+    TFilePerUserStore store(s.StorePath);
+    EXPECT_EQ(store.read(QStringLiteral("AzureZRM2_Tab")).value_or(QString()), QStringLiteral("KartyX"));
+    EXPECT_EQ(store.read(QStringLiteral("AzureZRM2_Id")).value_or(QString()), QStringLiteral("3"));
+    EXPECT_EQ(store.read(QStringLiteral("AzureZRM2")).value_or(QStringLiteral("?")), QString());
+}
+
+TEST_F(AdminTest, SeedingStoresCardsOnce)
+{
+    const QString table = UniqueName(QStringLiteral("Adm"));
+    admin.Init(table);
+    const QList<TToDo> cards = DemoData::Cards();
+    EXPECT_EQ(admin.SeedCards(table, cards, QStringLiteral("JK")), cards.size());
+    EXPECT_EQ(admin.SeedCards(table, cards, QStringLiteral("JK")), 0);
+    platform.store.FValues.insert(ExeValueName() + QStringLiteral("_Tab"), table);
+    TDMToDo data(Azurite(), &platform.store);
+    TToDoList list;
+    data.ToDoList(&list);
+    ASSERT_EQ(list.size(), cards.size());
+    EXPECT_EQ(list[0].Temat, cards[0].Temat);
+    EXPECT_EQ(list[0].Szerok, cards[0].Szerok);
+    EXPECT_EQ(list[0].Inicjal, QStringLiteral("JK"));
+}
+
+TEST(AdminTool, ExitCodesAndProvisioningTwice)
+{
+    QByteArray out;
+    EXPECT_EQ(runTool({QStringLiteral("--help")}, &out), 0);
+    EXPECT_TRUE(out.contains("user-set"));
+    EXPECT_EQ(runTool({QStringLiteral("nic")}, &out), 2);
+    EXPECT_EQ(runTool({QStringLiteral("user-set")}, &out), 2);
+    EXPECT_TRUE(out.contains("--id"));
+
+    QTemporaryDir d;
+    const QString table = UniqueName(QStringLiteral("Demo"));
+    const QStringList demo{QStringLiteral("demo"), QStringLiteral("--dir"), d.path(), QStringLiteral("--table"), table,
+                           QStringLiteral("--store"), d.path() + QStringLiteral("/registry.json")};
+    ASSERT_EQ(runTool(demo, &out), 0) << out.toStdString();
+    ASSERT_EQ(runTool(demo, &out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("pominięto"));
+    for (const char* f : {"mosty.db", "setup.ini", "drogi.txt", "zrm.txt"})
+        EXPECT_TRUE(QFile::exists(d.path() + QLatin1Char('/') + QLatin1String(f))) << f;
+
+    // A dead service is an error exit with a message, not a hang or a crash.
+    QProcess p;
+    p.start(QStringLiteral(AZRM_ADMIN_EXE),
+            {QStringLiteral("--table-endpoint"), QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(ClosedPort()),
+             QStringLiteral("user-list")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_FALSE(p.readAllStandardError().isEmpty());
+}

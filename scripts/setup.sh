@@ -7,7 +7,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-positioning-dev qt6-multimedia-dev qt6-webengine-dev qt6-image-formats-plugins
       libcurl4-openssl-dev libsqlite3-dev sqlite3 libgtest-dev libgmock-dev openssl
-      nodejs npm xvfb xauth)
+      xvfb xauth)
+# Node.js and npm may come from another package source (its nodejs bundles npm): ask apt only
+# for what is missing.
+command -v node >/dev/null 2>&1 || pkgs+=(nodejs)
+command -v npm >/dev/null 2>&1 || pkgs+=(npm)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

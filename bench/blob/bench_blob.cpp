@@ -1,7 +1,7 @@
 // Uploads and downloads one large blob with TAzureClient and with the official JavaScript
 // blob client (@azure/storage-blob), alternating rounds on a fresh emulator of its own, and
 // prints the median time ratio ours/theirs per direction and our peak memory.
-//   bench_blob [rounds=5] [MiB=64]
+//   bench_blob [rounds=9] [MiB=64]
 #include "AzureClient.h"
 #include "PlatformError.h"
 
@@ -134,7 +134,7 @@ bool sameContent(const QString& path, const QByteArray& data)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     const qint64 size = qint64(argc > 2 ? std::max(1, std::atoi(argv[2])) : 64) << 20;
 
     Emulator emulator;
@@ -253,12 +253,15 @@ int main(int argc, char** argv)
         for (size_t i = 0; i < ours.size(); ++i)
             ratios.push_back(ours[i] / theirs[i]);
         std::printf("%-9s ours median %8.1f ms (%6.1f MiB/s)   @azure/storage-blob median %8.1f ms (%6.1f MiB/s)   "
-                    "ratio ours/theirs %.2f\n",
+                    "ratio of medians ours/theirs %.2f (median of per-round ratios %.2f)\n",
                     what, median(ours), mib / (median(ours) / 1000), median(theirs),
-                    mib / (median(theirs) / 1000), median(ratios));
+                    mib / (median(theirs) / 1000), median(ours) / median(theirs), median(ratios));
     };
     std::printf("blob %.0f MiB, %d rounds after one warm-up, emulator on 127.0.0.1:%d\n", mib, rounds,
                 emulator.blobPort);
+    for (size_t i = 0; i < oursUp.size(); ++i)
+        std::printf("  round %2zu  up %7.1f / %7.1f ms   down %7.1f / %7.1f ms   (ours / theirs)\n", i + 1, oursUp[i],
+                    theirsUp[i], oursDown[i], theirsDown[i]);
     line("upload", oursUp, theirsUp);
     line("download", oursDown, theirsDown);
     std::printf("peak memory above idle (VmHWM - idle VmRSS): %.1f MiB = %.2f x blob size "

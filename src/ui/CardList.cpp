@@ -201,8 +201,10 @@ void TCardList::ustawPozycje(const TToDo&)
     }
     if (lat.isEmpty() || lon.isEmpty())
         return;
-    const QString text = QStringLiteral("GPS: [ ") + FormatujDMS(StrToFloat(lat)) + QStringLiteral("N    ") +
-                         FormatujDMS(StrToFloat(lon)) + QStringLiteral("E ]");
+    const double szer = StrToFloat(lat);
+    const double dl = StrToFloat(lon);
+    const QString text = QStringLiteral("GPS: [ ") + FormatujDMS(szer) + QStringLiteral("N    ") + FormatujDMS(dl) +
+                         QStringLiteral("E ]");
     FForm.Edytor->LblGPS->setText(text);
 }
 

@@ -1,0 +1,265 @@
+// The card editor: adding within and over the limit, saving, the silent save, deleting, the
+// information message and the new-card mail.
+#include "ui_fixture.h"
+
+#include <QItemSelectionModel>
+#include <QJsonArray>
+
+namespace {
+QString limitMessage(const QString& limit)
+{
+    return QStringLiteral("Sorry Batory, nie dodasz nowego wiersza, bo osiągnąłeś maksymalną liczbę wierszy w bazie "
+                          "Azure ustaloną dla Ciebie przez Autora programu ...\r\n\r\nTwój limit wierszy w bazie Azure "
+                          "to ") +
+           limit + QStringLiteral("\r\n\r\nale nic to, zawsze możemy to zmienić ... ");
+}
+}  // namespace
+
+class EditorTest : public UiTest {
+protected:
+    int selectedRow() const
+    {
+        const QModelIndexList s = form->Lista->LstvwToDos->selectionModel()->selectedIndexes();
+        return s.size() == 1 ? s.first().row() : -1;
+    }
+    void typeNewCard()
+    {
+        form->Lista->SpdbtnAdd->click();
+        ASSERT_EQ(form->ActivePage(), form->TbiEdit);
+        form->Edytor->EdtMiejsc->setText(QStringLiteral("Zwoleń"));
+        form->Edytor->EdtDroga->setText(QStringLiteral("S7"));
+    }
+};
+
+TEST_F(EditorTest, AddStartsAnEmptyNewCard)
+{
+    const int id = card({});
+    startSignedIn();
+    form->Lista->LstvwToDosItemClick(id);
+    form->Edytor->EdtMiejsc->setText(QStringLiteral("x"));
+    form->Edytor->EdtKiedy->setText(QStringLiteral("x"));
+    form->Edytor->LblGPS->setText(QStringLiteral("GPS: [ poprzednia ]"));
+    form->CtaList->trigger();
+    form->Lista->SpdbtnAdd->click();
+    EXPECT_EQ(form->Stan.FCurrentId, -1);
+    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+    EXPECT_EQ(form->Edytor->CzytajKarte(), TToDo());
+    EXPECT_EQ(form->Edytor->LblGPS->text(), QStringLiteral("GPS: [ poprzednia ]"));  // not touched
+}
+
+TEST_F(EditorTest, AddWithinTheLimitStoresAndSelectsTheNewCard)
+{
+    card({});
+    startSignedIn({}, QStringLiteral("2"));
+    typeNewCard();
+    form->Edytor->SpdbtnSave->click();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    const QList<int> ids = storedIds();
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(form->Stan.FCurrentId, ids.last());
+    EXPECT_EQ(form->ActivePage(), form->TbiList);
+    EXPECT_EQ(listedIds(), ids);
+    EXPECT_EQ(selectedRow(), 1);
+    TToDo stored;
+    ASSERT_TRUE(dm->ToDoRead(ids.last(), stored));
+    EXPECT_EQ(stored.Miejsc, QStringLiteral("Zwoleń"));
+    EXPECT_EQ(stored.Temat, QStringLiteral("Wpisz tutaj tytuł ..."));  // set by the create
+    EXPECT_EQ(stored.Inicjal, QStringLiteral("JK"));
+}
+
+TEST_F(EditorTest, AddOverTheLimitIsRefusedWithTheLimitInTheMessage)
+{
+    card({});
+    card({});
+    startSignedIn({}, QStringLiteral("2"));
+    typeNewCard();
+    form->Edytor->SpdbtnSave->click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].Text, limitMessage(QStringLiteral("2")));
+    EXPECT_EQ(storedIds().size(), 2);
+    EXPECT_EQ(form->Stan.FCurrentId, -1);
+    EXPECT_EQ(form->ActivePage(), form->TbiList);  // the list is refilled and shown all the same
+    EXPECT_EQ(form->Edytor->EdtMiejsc->text(), QStringLiteral("Zwoleń"));
+}
+
+TEST_F(EditorTest, FilteredListCountsForTheLimit)
+{
+    TToDo most;
+    most.Rodzaj = QStringLiteral("MOST");
+    card(most);
+    card({});
+    card({});
+    startSignedIn({}, QStringLiteral("2"));
+    form->Lista->EdtFiltrRodzaj->setText(QStringLiteral("most"));
+    form->Lista->SpeedButton1->click();
+    ASSERT_EQ(form->Stan.LiczbaKart, 1);
+    typeNewCard();
+    form->Edytor->SpdbtnSave->click();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(storedIds().size(), 4);
+    EXPECT_EQ(form->Stan.LiczbaKart, 4);  // every save refills with all cards
+}
+
+TEST_F(EditorTest, LimitThatIsNoNumberIsReportedAndNothingIsStored)
+{
+    startSignedIn({}, QStringLiteral("dużo"));
+    typeNewCard();
+    form->Edytor->SpdbtnSave->click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].Kind, TShownDialog::Error);
+    EXPECT_TRUE(dialogs.shown[0].Text.contains(QStringLiteral("dużo")));
+    EXPECT_TRUE(storedIds().isEmpty());
+    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+}
+
+TEST_F(EditorTest, SavingAnExistingCardUpdatesItAndSelectsItsRow)
+{
+    card({});
+    card({});
+    const int third = card({});
+    startSignedIn({}, QStringLiteral("1"));  // the limit never applies to existing cards
+    form->Lista->LstvwToDosItemClick(third);
+    form->Edytor->MemoTemat->setPlainText(QStringLiteral("Nowy tytuł\nw dwóch liniach"));
+    form->CtaMemo->trigger();
+    form->Edytor->Memo1->setPlainText(QStringLiteral("opis"));
+    form->Edytor->SpdbtnMemoSave->click();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(form->ActivePage(), form->TbiList);
+    EXPECT_EQ(selectedRow(), 2);
+    TToDo stored;
+    ASSERT_TRUE(dm->ToDoRead(third, stored));
+    EXPECT_EQ(stored.Temat, QStringLiteral("Nowy tytuł\r\nw dwóch liniach"));
+    EXPECT_EQ(stored.Memo1, QStringLiteral("opis"));
+    EXPECT_EQ(storedIds().size(), 3);
+}
+
+TEST_F(EditorTest, SilentSaveCreatesOnceThenUpdatesAndStaysOnThePage)
+{
+    startSignedIn({}, QStringLiteral("0"));  // no limit check here
+    typeNewCard();
+    form->Edytor->ActSave2();
+    const QList<int> ids = storedIds();
+    ASSERT_EQ(ids.size(), 1);
+    EXPECT_EQ(form->Stan.FCurrentId, ids.first());
+    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+    form->Edytor->EdtFoto[0]->setText(QStringLiteral("1abc.jpg"));
+    form->Edytor->ActSave2();
+    EXPECT_EQ(storedIds(), ids);
+    TToDo stored;
+    ASSERT_TRUE(dm->ToDoRead(ids.first(), stored));
+    EXPECT_EQ(stored.Foto1, QStringLiteral("1abc.jpg"));
+    EXPECT_EQ(listedIds(), ids);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(EditorTest, ACreateTheServiceRefusesSaysSoAndKeepsTheEditor)
+{
+    startSignedIn();
+    typeNewCard();
+    ASSERT_TRUE(admin->DeleteTable(table).ok());
+    form->Edytor->SpdbtnSave->click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].Text.startsWith(QStringLiteral("Karta NIE została zapisana")));
+    EXPECT_EQ(form->Stan.FCurrentId, -1);
+    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+    EXPECT_EQ(form->Edytor->EdtMiejsc->text(), QStringLiteral("Zwoleń"));
+}
+
+TEST_F(EditorTest, DeleteIsRefusedWithAttachmentsAndAsksWhenNamesAreOnlyBlanks)
+{
+    TToDo c;
+    c.Foto4 = QStringLiteral("2xyz.pdf");
+    const int id = card(c);
+    startSignedIn();
+    form->Lista->LstvwToDosItemClick(id);
+    form->Edytor->SpdbtnDelete->click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].Kind, TShownDialog::Message);
+    EXPECT_EQ(dialogs.shown[0].Text,
+              QStringLiteral("Przed wykasowaniem pozycji usuń fotografie do niej przypisane ... ! pa, pa ..."));
+    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+
+    dialogs.clear();
+    form->Edytor->EdtFoto[3]->setText(QStringLiteral(" "));
+    dialogs.answer(TModalResult::No);
+    form->Edytor->SpdbtnDelete->click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].Type, TMsgDlgType::Confirmation);
+    EXPECT_EQ(dialogs.shown[0].Buttons, (QList<TMsgDlgBtn>{TMsgDlgBtn::Yes, TMsgDlgBtn::No}));
+    EXPECT_EQ(dialogs.shown[0].Default, TMsgDlgBtn::Yes);
+    EXPECT_EQ(storedIds(), QList<int>{id});
+    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+
+    dialogs.answer(TModalResult::Yes);
+    form->Edytor->SpdbtnDelete->click();
+    EXPECT_TRUE(storedIds().isEmpty());
+    EXPECT_TRUE(listedIds().isEmpty());
+    EXPECT_EQ(form->ActivePage(), form->TbiList);
+}
+
+TEST_F(EditorTest, DeletingANewCardNeverStoredOnlyGoesBack)
+{
+    const int id = card({});
+    startSignedIn();
+    typeNewCard();
+    dialogs.answer(TModalResult::Yes);
+    form->Edytor->SpdbtnDelete->click();
+    EXPECT_EQ(storedIds(), QList<int>{id});
+    EXPECT_EQ(form->ActivePage(), form->TbiList);
+}
+
+TEST_F(EditorTest, InformationShowsTheVersion)
+{
+    startSignedIn();
+    form->Lista->SpdbtnInfo->click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].Text.endsWith(QStringLiteral("\r\n\r\nwersja programu:\r\nv.1.87")));
+    EXPECT_EQ(dialogs.shown[0].Text.count(QStringLiteral("\r\n")), 4);  // two credit lines, a blank, the version
+}
+
+TEST_F(EditorTest, NewCardIsMailedWithTheUsersEntryButSavesOfExistingCardsAreNot)
+{
+    TestSupport::TSmtpCatcher smtp;
+    ASSERT_GT(smtp.port(), 0);
+    config.SmtpPort = smtp.port();
+    startSignedIn({}, QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("szef@example.org"));
+    typeNewCard();
+    form->Edytor->SpdbtnSave->click();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).Text.toStdString();
+    const auto mails = smtp.mails();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].envelope.value(QStringLiteral("to")).toArray().at(0).toString(), QStringLiteral("szef@example.org"));
+    EXPECT_EQ(mails[0].envelope.value(QStringLiteral("from")).toString(), QStringLiteral("zrm@localhost"));
+    EXPECT_EQ(mails[0].envelope.value(QStringLiteral("user")).toString(), QStringLiteral("zrm@localhost"));
+    EXPECT_TRUE(mails[0].raw.contains("\r\nSubject: Nowy wpis do bazy Azure: [7] [Jan Kowalski]\r\n"));
+    const QByteArray body = "\r\n\r\nUzytkownik [7] [Jan Kowalski]  [" +
+                            LocaleFormats().shortDate(QDate(2025, 3, 5)).toUtf8() +
+                            " 07:08:09] dodal nowy wpis do bazy Azure\r\n";
+    EXPECT_TRUE(mails[0].raw.contains(body)) << mails[0].raw.toStdString();
+
+    // Updating the card sends nothing; nor does a new card when the address is only blanks.
+    form->Lista->LstvwToDosItemClick(form->Stan.FCurrentId);
+    form->Edytor->SpdbtnSave->click();
+    form->Tech->edtEmail->setText(QStringLiteral("   "));
+    typeNewCard();
+    form->Edytor->SpdbtnSave->click();
+    EXPECT_EQ(storedIds().size(), 2);
+    EXPECT_EQ(smtp.mails().size(), 1);
+}
+
+TEST_F(EditorTest, ADeadMailServerIsReportedWhileTheCardStaysStored)
+{
+    startSignedIn({}, QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("szef@example.org"));
+    typeNewCard();
+    form->Edytor->SpdbtnSave->click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].Kind, TShownDialog::Message);
+    EXPECT_TRUE(dialogs.shown[0].Text.startsWith(
+        QStringLiteral("Karta została zapisana w chmurze Azure, ale nie udało się wysłać powiadomienia e-mail")));
+    const QList<int> ids = storedIds();
+    ASSERT_EQ(ids.size(), 1);
+    EXPECT_EQ(form->Stan.FCurrentId, ids.first());
+    EXPECT_EQ(form->ActivePage(), form->TbiList);
+    EXPECT_EQ(listedIds(), ids);
+    EXPECT_EQ(selectedRow(), 0);
+}

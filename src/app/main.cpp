@@ -8,7 +8,6 @@
 #include "QtDialogs.h"
 #include "SystemPlatform.h"
 
-#include <QTimer>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -29,9 +28,7 @@ int main(int argc, char** argv)
     int rc = 0;
     {
         TFormToDo form(ToDoData(), CompiledConfig());
-        form.show();
-        // The start-up runs once the window is up, so the user sees it while the cards load.
-        QTimer::singleShot(0, &form, [&form] { form.FormCreate(); });
+        form.PokazIUruchom();
         rc = app.exec();
     }
     SetToDoData(nullptr);

@@ -22,7 +22,6 @@
 TCardList::TCardList(TFormToDo& form) : QObject(&form), FForm(form)
 {
     zbudujListe();
-    zbudujFiltr();
 }
 
 void TCardList::zbudujListe()
@@ -75,7 +74,7 @@ void TCardList::zbudujListe()
     connect(LstvwToDos, &QListView::customContextMenuRequested, this, [this](const QPoint& pos) { pokazMenu(pos); });
 }
 
-void TCardList::zbudujFiltr()
+void TCardList::ZbudujFiltr()
 {
     TbiFiltr = new TPage(QStringLiteral("TbiFiltr"), QStringLiteral("Ustawianie Filtra"), true);
     SpdbtnFiltrWstecz = PrzyciskIkona(TIkona::Wstecz, QStringLiteral("SpdbtnFiltrWstecz"), QStringLiteral("Wstecz"));

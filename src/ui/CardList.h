@@ -18,7 +18,9 @@ class TPage;
 
 class TCardList final : public QObject {
 public:
+    // Builds the list page; the filter page comes with ZbudujFiltr.
     explicit TCardList(TFormToDo& form);
+    void ZbudujFiltr();
 
     // Fills the list with every card of the table.
     void WypelnijListeKart();
@@ -43,7 +45,7 @@ public:
     int WierszKarty(int id) const;
 
     TPage* TbiList;
-    TPage* TbiFiltr;
+    TPage* TbiFiltr = nullptr;
 
     QToolButton* SpdbtnAdd;       // fires ActAdd
     QToolButton* SpeedButton1;    // refresh
@@ -71,7 +73,6 @@ protected:
 
 private:
     void zbudujListe();
-    void zbudujFiltr();
     void pokazMenu(const QPoint& pos);
     void ustawPozycje(const TToDo& card);
 

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,22 +32,34 @@ TFormToDo::TFormToDo(IToDoData& data, const TAppConfig& config, QWidget* parent)
     setObjectName(QStringLiteral("FormToDo"));
     setWindowTitle(QStringLiteral("Azure-ZRM"));
     resize(372, 660);
-    setStyleSheet(Wyglad::ArkuszStylu());
 
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     TbctrlMain = new TPageControl(this);
     l->addWidget(TbctrlMain);
-
-    Tech = new TSettingsPage(*this);
+    // Only the card list is built before the window is first shown; the other pages follow
+    // (ZbudujStrony), so the window appears at once. Until then nothing can be pressed.
     Lista = new TCardList(*this);
+    TbiList = Lista->TbiList;
+    TbctrlMain->addWidget(TbiList);
+    TbctrlMain->setCurrentWidget(TbiList);
+    TbctrlMain->setEnabled(false);
+    qApp->installEventFilter(this);
+}
+
+void TFormToDo::ZbudujStrony()
+{
+    if (FStronyGotowe)
+        return;
+    FStronyGotowe = true;
+    Lista->ZbudujFiltr();
+    Tech = new TSettingsPage(*this);
     Edytor = new TCardEditor(*this);
     Zalaczniki = new TAttachmentPages(*this);
     Mapy = new TMapPages(*this);
     Slownik = new TDictionaryPages(*this);
     Uprawnienia = new TPermissionPages(*this);
 
-    TbiList = Lista->TbiList;
     TbiEdit = Edytor->TbiEdit;
     TbiMemo = Edytor->TbiMemo;
     TbiFoto = Zalaczniki->TbiFoto;
@@ -77,10 +90,9 @@ TFormToDo::TFormToDo(IToDoData& data, const TAppConfig& config, QWidget* parent)
     CtaUpraEdit = zmianaStrony("CtaUpraEdit", TbiUpraEdit);
     CtaGPSZRM = zmianaStrony("CtaGPSZRM", TbiGPSZRM);
     CtaMiniatury = zmianaStrony("CtaMiniatury", TbiMiniatury);
-    TbctrlMain->setCurrentWidget(TbiList);
 
     polaczNawigacje();
-    qApp->installEventFilter(this);
+    TbctrlMain->setEnabled(true);
 }
 
 TFormToDo::~TFormToDo()
@@ -94,7 +106,8 @@ TFormToDo::~TFormToDo()
 
 QAction* TFormToDo::zmianaStrony(const char* name, TPage* page)
 {
-    TbctrlMain->addWidget(page);
+    if (TbctrlMain->indexOf(page) < 0)
+        TbctrlMain->addWidget(page);
     auto* a = new QAction(this);
     a->setObjectName(QLatin1String(name));
     connect(a, &QAction::triggered, this, [this, page] { TbctrlMain->SetActiveTabWithTransition(page); });
@@ -268,6 +281,11 @@ bool TFormToDo::FormKeyUp(int key, Qt::KeyboardModifiers modifiers)
 
 bool TFormToDo::eventFilter(QObject* watched, QEvent* event)
 {
+    if (FCzekaNaMalowanie && watched == this && event->type() == QEvent::Paint) {
+        FCzekaNaMalowanie = false;
+        // Queued, so this paint reaches the screen before the start-up blocks the thread.
+        QTimer::singleShot(0, this, [this] { FormCreate(); });
+    }
     // Keys reach the focused control first; the back key is the window's, so it is taken here.
     // An unconsumed key comes by again while it travels up to the window: handling it is idempotent.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&

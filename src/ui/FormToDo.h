@@ -29,6 +29,12 @@ public:
 
     // The start-up sequence; runs once, after the window has been shown.
     void FormCreate();
+    // Shows the window and runs the start-up once it has painted, so the user sees the window
+    // while the probe, the login and the card list run.
+    void PokazIUruchom();
+    // Builds every page but the card list (which the window shows first), with the change-page
+    // actions and the navigation. The start-up runs it first; later calls do nothing.
+    void ZbudujStrony();
     // TCP probe of the configured host; true when it answered in time. Reports nothing.
     bool SprawdzInternet() const;
     // List title and the fields hidden by the user's screen set.
@@ -54,49 +60,49 @@ public:
     // True when the start-up identified the user (a whole-number ID with a permission record).
     bool UzytkownikRozpoznany() const { return FRozpoznany; }
 
-    TPageControl* TbctrlMain;
+    TPageControl* TbctrlMain = nullptr;
 
-    TCardList* Lista;
-    TCardEditor* Edytor;
-    TSettingsPage* Tech;
-    TAttachmentPages* Zalaczniki;
-    TMapPages* Mapy;
-    TDictionaryPages* Slownik;
-    TPermissionPages* Uprawnienia;
+    TCardList* Lista = nullptr;
+    TCardEditor* Edytor = nullptr;
+    TSettingsPage* Tech = nullptr;
+    TAttachmentPages* Zalaczniki = nullptr;
+    TMapPages* Mapy = nullptr;
+    TDictionaryPages* Slownik = nullptr;
+    TPermissionPages* Uprawnienia = nullptr;
 
     // The pages, in the page control's order.
-    TPage* TbiList;
-    TPage* TbiEdit;
-    TPage* TbiMemo;
-    TPage* TbiFoto;
-    TPage* TbiFotoMax;
-    TPage* TbiGPS;
-    TPage* TbiFiltr;
-    TPage* TbiTech;
-    TPage* TbiZRM;
-    TPage* TbiZRMEdit;
-    TPage* TbiZRMFiltr;
-    TPage* TbiUpra;
-    TPage* TbiUpraEdit;
-    TPage* TbiGPSZRM;
-    TPage* TbiMiniatury;
+    TPage* TbiList = nullptr;
+    TPage* TbiEdit = nullptr;
+    TPage* TbiMemo = nullptr;
+    TPage* TbiFoto = nullptr;
+    TPage* TbiFotoMax = nullptr;
+    TPage* TbiGPS = nullptr;
+    TPage* TbiFiltr = nullptr;
+    TPage* TbiTech = nullptr;
+    TPage* TbiZRM = nullptr;
+    TPage* TbiZRMEdit = nullptr;
+    TPage* TbiZRMFiltr = nullptr;
+    TPage* TbiUpra = nullptr;
+    TPage* TbiUpraEdit = nullptr;
+    TPage* TbiGPSZRM = nullptr;
+    TPage* TbiMiniatury = nullptr;
 
-    // Change-page actions: each makes its page current before it returns.
-    QAction* CtaList;
-    QAction* CtaEdit;
-    QAction* CtaMemo;
-    QAction* CtaFoto;
-    QAction* CtaFotoMax;
-    QAction* CtaGPS;
-    QAction* CtaFiltr;
-    QAction* CtaTech;
-    QAction* CtaZRM;
-    QAction* CtaZRMEdit;
-    QAction* CtaZRMFiltr;
-    QAction* CtaUpra;
-    QAction* CtaUpraEdit;
-    QAction* CtaGPSZRM;
-    QAction* CtaMiniatury;
+    // Change-page actions: each makes its page current before it returns (made by ZbudujStrony).
+    QAction* CtaList = nullptr;
+    QAction* CtaEdit = nullptr;
+    QAction* CtaMemo = nullptr;
+    QAction* CtaFoto = nullptr;
+    QAction* CtaFotoMax = nullptr;
+    QAction* CtaGPS = nullptr;
+    QAction* CtaFiltr = nullptr;
+    QAction* CtaTech = nullptr;
+    QAction* CtaZRM = nullptr;
+    QAction* CtaZRMEdit = nullptr;
+    QAction* CtaZRMFiltr = nullptr;
+    QAction* CtaUpra = nullptr;
+    QAction* CtaUpraEdit = nullptr;
+    QAction* CtaGPSZRM = nullptr;
+    QAction* CtaMiniatury = nullptr;
 
     TStanEkranu Stan;
     std::unique_ptr<TToDoList> FToDos;
@@ -111,6 +117,10 @@ public:
     void ActLblFotoToolBar();        // card title into the attachment page's title
     void ActSkokSlownikExecute();    // back from the dictionary list
 
+Q_SIGNALS:
+    // The start-up sequence has run (whatever its outcome).
+    void PoStarcie();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -123,4 +133,7 @@ private:
     TAppConfig FKonfiguracja;
     bool FZamknij = false;
     bool FRozpoznany = false;
+    bool FCzekaNaMalowanie = false;
+    bool FStronyGotowe = false;
+    bool FStartWykonany = false;
 };

@@ -16,10 +16,12 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
 constexpr long kCzasProbyMs = 6000;
+constexpr int kCzasNaMalowanieMs = 1000;
 
 const QString kBrakInternetu = QStringLiteral(
     "Dla prawidłowej pracy programu smartfon/komputer powinien mieć dostęp do sieci Internet !!!.\r\n\r\n"
@@ -38,10 +40,23 @@ bool TFormToDo::SprawdzInternet() const
 
 void TFormToDo::FormCreate()
 {
+    if (FStartWykonany)
+        return;
+    FStartWykonany = true;
+    ZbudujStrony();
     RunGuarded([this] { krokiStartu(); });
     // A turned-away user: the window closes once the start-up has run, which ends the program.
     if (FZamknij)
         close();
+    Q_EMIT PoStarcie();
+}
+
+void TFormToDo::PokazIUruchom()
+{
+    FCzekaNaMalowanie = true;
+    show();
+    // Should no paint arrive (a window shown minimised), the start-up runs all the same.
+    QTimer::singleShot(kCzasNaMalowanieMs, this, [this] { FormCreate(); });
 }
 
 void TFormToDo::krokiStartu()

@@ -1,11 +1,14 @@
 // The look shared by all pages: lawn-green tool bars, yellow caption buttons, teal data texts
-// and deep-pink initials. Widgets are marked with a property and one style sheet paints them.
+// and deep-pink initials. Set through palettes and fonts, which cost nothing at start, and
+// icons drawn here rather than looked up in a desktop theme.
 #pragma once
 
+#include <QIcon>
 #include <QRgb>
-#include <QString>
 
 class QWidget;
+
+enum class TIkona { Wstecz, Dodaj, Odswiez, Info, Zapisz, Usun, Ustawienia, Dalej, Udostepnij };
 
 namespace Wyglad {
 
@@ -15,11 +18,14 @@ inline constexpr QRgb TekstDanych = 0xFF008080;    // teal
 inline constexpr QRgb Inicjaly = 0xFFFF1493;       // deep pink
 inline constexpr int WysokoscPaska = 48;
 
-QString ArkuszStylu();
-
 void JakoPasek(QWidget* bar);
 void JakoPrzyciskOpisany(QWidget* button);
 void JakoTekstDanych(QWidget* field);
 void JakoInicjaly(QWidget* field);
+void JakoTytul(QWidget* label);
+void JakoPodpowiedz(QWidget* label);
+
+// The icon of a tool-bar button (drawn once, then shared).
+QIcon Ikona(TIkona ikona);
 
 }  // namespace Wyglad

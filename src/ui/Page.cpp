@@ -2,11 +2,9 @@
 
 #include "Look.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,7 +41,7 @@ TPage::TPage(const QString& objectName, const QString& title, bool bottomBar, QW
     GornyPasek = new TToolBar(objectName + QStringLiteral("_GornyPasek"), this);
     Tytul = new QLabel(title, GornyPasek);
     Tytul->setObjectName(objectName + QStringLiteral("_Tytul"));
-    Tytul->setProperty("azrmRola", QStringLiteral("tytul"));
+    Wyglad::JakoTytul(Tytul);
     Tytul->setAlignment(Qt::AlignCenter);
     GornyPasek->dodajSrodek(Tytul);
     l->addWidget(GornyPasek);
@@ -67,21 +65,7 @@ QToolButton* PrzyciskIkona(TIkona ikona, const QString& objectName, const QStrin
     b->setAutoRaise(true);
     b->setIconSize(QSize(28, 28));
     b->setMinimumSize(40, 40);
-    QStyle* s = QApplication::style();
-    switch (ikona) {
-    case TIkona::Wstecz: b->setIcon(s->standardIcon(QStyle::SP_ArrowBack)); break;
-    case TIkona::Dalej: b->setIcon(s->standardIcon(QStyle::SP_ArrowForward)); break;
-    case TIkona::Odswiez: b->setIcon(s->standardIcon(QStyle::SP_BrowserReload)); break;
-    case TIkona::Info: b->setIcon(s->standardIcon(QStyle::SP_MessageBoxInformation)); break;
-    case TIkona::Zapisz: b->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton)); break;
-    case TIkona::Usun: b->setIcon(s->standardIcon(QStyle::SP_TrashIcon)); break;
-    case TIkona::Ustawienia: b->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView)); break;
-    case TIkona::Udostepnij: b->setIcon(s->standardIcon(QStyle::SP_DialogYesButton)); break;
-    case TIkona::Dodaj:
-        b->setText(QStringLiteral("+"));
-        b->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
-        break;
-    }
+    b->setIcon(Wyglad::Ikona(ikona));
     return b;
 }
 

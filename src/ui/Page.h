@@ -3,6 +3,8 @@
 // leftmost button is a second back button.
 #pragma once
 
+#include "Look.h"
+
 #include <QFrame>
 #include <QString>
 #include <QWidget>
@@ -13,8 +15,6 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
-
-enum class TIkona { Wstecz, Dodaj, Odswiez, Info, Zapisz, Usun, Ustawienia, Dalej, Udostepnij };
 
 class TToolBar final : public QFrame {
 public:

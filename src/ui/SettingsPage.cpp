@@ -110,7 +110,7 @@ TSettingsPage::TSettingsPage(TFormToDo& form) : QObject(&form), FForm(form)
         for (const QString& t : {a, b, c})
             if (!t.isEmpty()) {
                 auto* lab = new QLabel(t);
-                lab->setStyleSheet(QStringLiteral("font-size: 10px; color: #606060;"));
+                Wyglad::JakoPodpowiedz(lab);
                 l->addWidget(lab);
             }
         return w;

@@ -2,6 +2,7 @@
 // blob client (@azure/storage-blob), alternating rounds on a fresh emulator of its own, and
 // prints the median time ratio ours/theirs per direction and our peak memory.
 //   bench_blob [rounds=9] [MiB=64]
+#include "BenchSupport.h"
 #include "AzureClient.h"
 #include "PlatformError.h"
 
@@ -20,54 +21,6 @@ namespace {
 
 const QString Source = QStringLiteral(AZRM_SOURCE_DIR);
 const QString State = QStringLiteral(AZRM_BENCH_STATE);
-const char* const EmulatorKey =
-    "Eby8vdM02xNOcqFlqUwJPLlmEtlCDXJ1OUzFT50uSRZ6IFsuFq2UVErCz4I6tq/K1SZFPTOtr/KBHBeksoGMGw==";
-
-[[noreturn]] void fail(const QString& why)
-{
-    std::fprintf(stderr, "bench_blob: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
-// kB value of one line of /proc/self/status.
-qint64 statusKb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-struct Emulator {
-    int blobPort = 0;
-    Emulator()
-    {
-        if (QProcess::execute(QStringLiteral("bash"),
-                              {Source + QStringLiteral("/tests/support/azurite.sh"), QStringLiteral("start"), State}) != 0)
-            fail(QStringLiteral("the emulator did not start"));
-        QFile f(State);
-        if (!f.open(QIODevice::ReadOnly))
-            fail(QStringLiteral("no emulator state file"));
-        for (const QByteArray& line : f.readAll().split('\n'))
-            if (line.startsWith("blob="))
-                blobPort = line.mid(5).toInt();
-    }
-    ~Emulator()
-    {
-        QProcess::execute(QStringLiteral("bash"),
-                          {Source + QStringLiteral("/tests/support/azurite.sh"), QStringLiteral("stop"), State});
-    }
-};
 
 class JsPeer {
 public:
@@ -80,7 +33,7 @@ public:
         FProc.start(QStringLiteral("node"), {QStringLiteral(AZRM_BENCH_DIR "/bench_blob.js"), c.BlobEndpoint,
                                              c.AccountName, c.AccountKey, container, dataFile});
         if (readLine() != "ready")
-            fail(QStringLiteral("the JavaScript peer did not start"));
+            BenchFail(QStringLiteral("the JavaScript peer did not start"));
     }
     ~JsPeer()
     {
@@ -93,7 +46,7 @@ public:
         FProc.write(command + '\n');
         const QByteArray reply = readLine();
         if (!reply.startsWith("ok "))
-            fail(QStringLiteral("JavaScript peer: %1").arg(QString::fromUtf8(reply)));
+            BenchFail(QStringLiteral("JavaScript peer: %1").arg(QString::fromUtf8(reply)));
         return reply.mid(3).toDouble();
     }
 
@@ -102,18 +55,11 @@ private:
     {
         while (!FProc.canReadLine())
             if (!FProc.waitForReadyRead(600000))
-                fail(QStringLiteral("no answer from the JavaScript peer"));
+                BenchFail(QStringLiteral("no answer from the JavaScript peer"));
         return FProc.readLine().trimmed();
     }
     QProcess FProc;
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 bool sameContent(const QString& path, const QByteArray& data)
 {
@@ -137,12 +83,9 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     const qint64 size = qint64(argc > 2 ? std::max(1, std::atoi(argv[2])) : 64) << 20;
 
-    Emulator emulator;
-    TStorageConnection conn;
-    conn.AccountName = QStringLiteral("devstoreaccount1");
-    conn.AccountKey = QString::fromLatin1(EmulatorKey);
-    conn.Protocol = QStringLiteral("http");
-    conn.BlobEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(emulator.blobPort);
+    SetBenchName("bench_blob");
+    TBenchEmulator emulator(State);
+    const TStorageConnection conn = emulator.connection();
     const QString container = QStringLiteral("bench");
 
     QTemporaryDir dir;
@@ -151,7 +94,7 @@ int main(int argc, char** argv)
         // Written in pieces so the data is not in memory before the idle size is taken.
         QFile f(dataFile);
         if (!f.open(QIODevice::WriteOnly))
-            fail(QStringLiteral("cannot write %1").arg(dataFile));
+            BenchFail(QStringLiteral("cannot write %1").arg(dataFile));
         QRandomGenerator gen(20240101);
         std::vector<quint32> piece(1 << 18);
         for (qint64 written = 0; written < size; written += qint64(piece.size() * 4)) {
@@ -167,16 +110,16 @@ int main(int argc, char** argv)
         TAzureClient setup(conn, apHTTP, 30);
         TAzureResponseInfo info;
         if (!setup.CreateContainer(container, bpaPrivate, info))
-            fail(QStringLiteral("create container: %1").arg(info.StatusMsg));
+            BenchFail(QStringLiteral("create container: %1").arg(info.StatusMsg));
         JsPeer peer(conn, container, dataFile);
 
-        idleKb = statusKb("VmRSS:");
-        resetPeak();
+        idleKb = StatusKb("VmRSS:");
+        ResetPeakMemory();
         QByteArray data;
         {
             QFile f(dataFile);
             if (!f.open(QIODevice::ReadOnly))
-                fail(QStringLiteral("cannot read %1").arg(dataFile));
+                BenchFail(QStringLiteral("cannot read %1").arg(dataFile));
             data = f.readAll();
         }
         const QString oursFile = dir.filePath(QStringLiteral("ours.bin"));
@@ -190,7 +133,7 @@ int main(int argc, char** argv)
             QElapsedTimer t;
             t.start();
             if (!client.UploadBlobNew(container, stream, QStringLiteral("ours.bin"), r))
-                fail(QStringLiteral("upload: %1 %2").arg(r.StatusCode).arg(r.StatusMsg));
+                BenchFail(QStringLiteral("upload: %1 %2").arg(r.StatusCode).arg(r.StatusMsg));
             oursUp.push_back(t.nsecsElapsed() / 1e6);
         };
         const auto ourDown = [&] {
@@ -199,7 +142,7 @@ int main(int argc, char** argv)
             QElapsedTimer t;
             t.start();
             if (!client.DownloadBlob(container, QStringLiteral("ours.bin"), oursFile, r))
-                fail(QStringLiteral("download: %1 %2").arg(r.StatusCode).arg(r.StatusMsg));
+                BenchFail(QStringLiteral("download: %1 %2").arg(r.StatusCode).arg(r.StatusMsg));
             oursDown.push_back(t.nsecsElapsed() / 1e6);
         };
         const auto theirUp = [&] { theirsUp.push_back(peer.run("up theirs.bin")); };
@@ -211,7 +154,7 @@ int main(int argc, char** argv)
         ourDown();
         theirDown();
         if (!sameContent(oursFile, data) || !sameContent(theirsFile, data))
-            fail(QStringLiteral("downloaded content differs from the upload"));
+            BenchFail(QStringLiteral("downloaded content differs from the upload"));
         oursUp.clear();
         theirsUp.clear();
         oursDown.clear();
@@ -229,22 +172,22 @@ int main(int argc, char** argv)
                 ourDown();
             }
         }
-        peakKb = statusKb("VmHWM:");
+        peakKb = StatusKb("VmHWM:");
 
         // For reference: a download into a memory stream (the photo view's path).
         data = QByteArray();
-        memIdleKb = statusKb("VmRSS:");
-        resetPeak();
+        memIdleKb = StatusKb("VmRSS:");
+        ResetPeakMemory();
         {
             TAzureClient client(conn, apHTTP, 30);
             TAzureResponseInfo r;
             auto stream = client.DownloadBlob(container, QStringLiteral("ours.bin"), r);
             if (r.StatusCode != 200 || stream->size() != size)
-                fail(QStringLiteral("memory download: %1 %2").arg(r.StatusCode).arg(r.StatusMsg));
-            memPeakKb = statusKb("VmHWM:");
+                BenchFail(QStringLiteral("memory download: %1 %2").arg(r.StatusCode).arg(r.StatusMsg));
+            memPeakKb = StatusKb("VmHWM:");
         }
     } catch (const TAppError& e) {
-        fail(e.message());
+        BenchFail(e.message());
     }
 
     const double mib = double(size) / (1 << 20);
@@ -254,11 +197,11 @@ int main(int argc, char** argv)
             ratios.push_back(ours[i] / theirs[i]);
         std::printf("%-9s ours median %8.1f ms (%6.1f MiB/s)   @azure/storage-blob median %8.1f ms (%6.1f MiB/s)   "
                     "ratio of medians ours/theirs %.2f (median of per-round ratios %.2f)\n",
-                    what, median(ours), mib / (median(ours) / 1000), median(theirs),
-                    mib / (median(theirs) / 1000), median(ours) / median(theirs), median(ratios));
+                    what, Median(ours), mib / (Median(ours) / 1000), Median(theirs),
+                    mib / (Median(theirs) / 1000), Median(ours) / Median(theirs), Median(ratios));
     };
     std::printf("blob %.0f MiB, %d rounds after one warm-up, emulator on 127.0.0.1:%d\n", mib, rounds,
-                emulator.blobPort);
+                emulator.blobPort());
     for (size_t i = 0; i < oursUp.size(); ++i)
         std::printf("  round %2zu  up %7.1f / %7.1f ms   down %7.1f / %7.1f ms   (ours / theirs)\n", i + 1, oursUp[i],
                     theirsUp[i], oursDown[i], theirsDown[i]);

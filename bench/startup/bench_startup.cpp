@@ -8,6 +8,7 @@
 //     model, the visible rows painted); ratio view/read (target < 0.10).
 //
 //   bench_startup [cards=5000] [rounds=9]
+#include "BenchSupport.h"
 #include "CardList.h"
 #include "CardListModel.h"
 #include "DMToDo.h"
@@ -36,102 +37,7 @@
 
 namespace {
 
-const QString kSource = QStringLiteral(AZRM_SOURCE_DIR);
 const QString kState = QStringLiteral(AZRM_BENCH_STATE);
-const QString kKey = QStringLiteral(
-    "Eby8vdM02xNOcqFlqUwJPLlmEtlCDXJ1OUzFT50uSRZ6IFsuFq2UVErCz4I6tq/K1SZFPTOtr/KBHBeksoGMGw==");
-
-[[noreturn]] void fail(const QString& why)
-{
-    std::fprintf(stderr, "bench_startup: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
-class TEmulator {
-public:
-    TEmulator()
-    {
-        if (QProcess::execute(QStringLiteral("bash"), {script(), QStringLiteral("start"), kState}) != 0)
-            fail(QStringLiteral("the emulator did not start"));
-        QFile f(kState);
-        if (!f.open(QIODevice::ReadOnly))
-            fail(QStringLiteral("no emulator state file"));
-        for (const QByteArray& line : f.readAll().split('\n'))
-            if (line.startsWith("table="))
-                FPort = line.mid(6).toInt();
-    }
-    ~TEmulator() { QProcess::execute(QStringLiteral("bash"), {script(), QStringLiteral("stop"), kState}); }
-    int port() const { return FPort; }
-    TStorageConnection connection() const
-    {
-        TStorageConnection c;
-        c.AccountName = QStringLiteral("devstoreaccount1");
-        c.AccountKey = kKey;
-        c.Protocol = QStringLiteral("http");
-        c.TableEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(FPort);
-        return c;
-    }
-
-private:
-    static QString script() { return kSource + QStringLiteral("/tests/support/azurite.sh"); }
-    int FPort = 0;
-};
-
-TTableRow cardRow(int id)
-{
-    const QString key = Pad4(QString::number(id));
-    const QString n = QString::number(id);
-    TTableRow row;
-    row.SetColumn(QStringLiteral("PartitionKey"), key);
-    row.SetColumn(QStringLiteral("RowKey"), key);
-    const std::pair<const char*, QString> props[] = {
-        {"Temat", QStringLiteral("Przegląd mostu nad rzeką Wisłok, karta ") + n},
-        {"Kiedy", QStringLiteral("5.03.2025")},
-        {"Czas", QStringLiteral("07:08:09")},
-        {"Jni", QStringLiteral("JNI0100") + n},
-        {"Rodzaj", QStringLiteral("most")},
-        {"Droga", QStringLiteral("DK%1").arg(id % 40)},
-        {"Km", QStringLiteral("123,450")},
-        {"DrogaLok", QStringLiteral("DP877")},
-        {"KmLok", QStringLiteral("0,300")},
-        {"Miejsc", QStringLiteral("Łańcut")},
-        {"Szerok", QStringLiteral("50,0684")},
-        {"Dlug", QStringLiteral("22,2294")},
-        {"Inicjal", QStringLiteral("JK")},
-        {"Memo1", QStringLiteral("Spękania podłużne płyty pomostu, zawilgocenie przyczółka.\r\nNr ") + n},
-        {"Foto1", QStringLiteral("1A20250305070809004") + n + QStringLiteral(".jpg")},
-        {"Foto2", QString()}, {"Foto3", QString()}, {"Foto4", QString()}, {"Foto5", QString()}, {"Foto6", QString()},
-    };
-    for (const auto& [name, value] : props)
-        row.SetColumn(QString::fromLatin1(name), value);
-    return row;
-}
-
-void seed(const TStorageConnection& conn, const QString& table, int count)
-{
-    std::atomic<int> next{1};
-    std::atomic<bool> failed{false};
-    auto worker = [&] {
-        TTableClient client(conn);
-        for (int id = next++; id <= count && !failed; id = next++)
-            if (!client.InsertEntity(table, cardRow(id)).ok())
-                failed = true;
-    };
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 3; ++i)
-        threads.emplace_back(worker);
-    for (auto& t : threads)
-        t.join();
-    if (failed)
-        fail(QStringLiteral("seeding %1 failed").arg(table));
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Starts a program and times the lines it prints, from just before the start.
 struct TRun {
@@ -148,7 +54,7 @@ TRun run(const QString& program, const QStringList& args, const QString& dir)
     t.start();
     p.start(program, args);
     if (!p.waitForStarted(10000))
-        fail(QStringLiteral("%1 did not start").arg(program));
+        BenchFail(QStringLiteral("%1 did not start").arg(program));
     TRun r;
     while (p.state() != QProcess::NotRunning || p.canReadLine()) {
         if (!p.canReadLine() && !p.waitForReadyRead(120000) && !p.canReadLine())
@@ -166,7 +72,7 @@ TRun run(const QString& program, const QStringList& args, const QString& dir)
     }
     p.waitForFinished(10000);
     if (r.shownMs < 0)
-        fail(QStringLiteral("%1 never reported its window").arg(program));
+        BenchFail(QStringLiteral("%1 never reported its window").arg(program));
     return r;
 }
 
@@ -181,13 +87,14 @@ int main(int argc, char** argv)
     const int cards = argc > 1 ? std::max(10, std::atoi(argv[1])) : 5000;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
 
-    TEmulator emulator;
+    SetBenchName("bench_startup");
+    TBenchEmulator emulator(kState);
     const TStorageConnection conn = emulator.connection();
     const QString cardTable = QStringLiteral("BenchStartCards");
     const QString upraTable = QStringLiteral("BenchStartUpra");
     TTableClient admin(conn);
     if (!admin.CreateTable(cardTable).ok() || !admin.CreateTable(upraTable).ok())
-        fail(QStringLiteral("cannot create the tables"));
+        BenchFail(QStringLiteral("cannot create the tables"));
     TUpra user;
     user.Id = 1;
     user.Imie = QStringLiteral("Jan");
@@ -198,10 +105,10 @@ int main(int argc, char** argv)
     user.Limit = QStringLiteral("100000");
     user.Typ = QStringLiteral("1");
     if (!admin.InsertEntity(upraTable, TDMToDo::UpraRow(user)).ok())
-        fail(QStringLiteral("cannot store the user"));
+        BenchFail(QStringLiteral("cannot store the user"));
     QElapsedTimer seedTimer;
     seedTimer.start();
-    seed(conn, cardTable, cards);
+    BenchSeedCards(conn, cardTable, cards);
     std::printf("seeded %d cards in %.1f s\n", cards, seedTimer.elapsed() / 1000.0);
 
     QTemporaryDir work;
@@ -211,17 +118,17 @@ int main(int argc, char** argv)
     {
         QFile ini(work.path() + QStringLiteral("/setup.ini"));
         if (!ini.open(QIODevice::WriteOnly))
-            fail(QStringLiteral("cannot write setup.ini"));
+            BenchFail(QStringLiteral("cannot write setup.ini"));
         ini.write("[Ogolne]\r\nimie=Jan\r\nnazwisko=Kowalski\r\njakosc=1\r\nseparat=1\r\nemail=\r\n");
         QFile drogi(work.path() + QStringLiteral("/drogi.txt"));
         if (!drogi.open(QIODevice::WriteOnly))
-            fail(QStringLiteral("cannot write drogi.txt"));
+            BenchFail(QStringLiteral("cannot write drogi.txt"));
         drogi.write(roads.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
     }
 
     // 1. Window start.
     std::vector<double> bare, text, shown, listed;
-    const QStringList windowArgs{QString::number(emulator.port()), cardTable, upraTable, QStringLiteral("1")};
+    const QStringList windowArgs{QString::number(emulator.tablePort()), cardTable, upraTable, QStringLiteral("1")};
     for (int r = 0; r < rounds; ++r) {
         auto runBare = [&] { bare.push_back(run(QStringLiteral(AZRM_BENCH_BARE), {}, work.path()).shownMs); };
         auto runText = [&] {
@@ -230,7 +137,7 @@ int main(int argc, char** argv)
         auto runWindow = [&] {
             const TRun w = run(QStringLiteral(AZRM_BENCH_WINDOW), windowArgs, work.path());
             if (w.listed != cards)
-                fail(QStringLiteral("the window listed %1 cards, not %2").arg(w.listed).arg(cards));
+                BenchFail(QStringLiteral("the window listed %1 cards, not %2").arg(w.listed).arg(cards));
             shown.push_back(w.shownMs);
             listed.push_back(w.listedMs);
         };
@@ -238,7 +145,7 @@ int main(int argc, char** argv)
         for (int k = 0; k < 3; ++k)
             order[(r + k) % 3]();
     }
-    const double mBare = median(bare), mText = median(text), mShown = median(shown), mListed = median(listed);
+    const double mBare = Median(bare), mText = Median(text), mShown = Median(shown), mListed = Median(listed);
     auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     std::printf("window start over %d rounds (process start to first paint), median and fastest:\n", rounds);
     std::printf("  bare Qt Widgets window     %8.1f ms  %8.1f ms\n", mBare, least(bare));
@@ -277,11 +184,11 @@ int main(int argc, char** argv)
             form.Lista->LstvwToDos->viewport()->repaint();
             fills.push_back(t.nsecsElapsed() / 1e6);
             if (form.Lista->Model->rowCount() != cards)
-                fail(QStringLiteral("the view holds %1 rows").arg(form.Lista->Model->rowCount()));
+                BenchFail(QStringLiteral("the view holds %1 rows").arg(form.Lista->Model->rowCount()));
         }
     }
     QDir::setCurrent(previous);
-    const double mRead = median(reads), mFill = median(fills);
+    const double mRead = Median(reads), mFill = Median(fills);
     std::printf("card list fill, median of %d rounds on %d cards:\n", rounds, cards);
     std::printf("  table read (ToDoList)      %8.1f ms\n", mRead);
     std::printf("  view fill (rows + paint)   %8.1f ms   ratio %.3f (target < 0.10)\n", mFill, mFill / mRead);

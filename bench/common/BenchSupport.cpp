@@ -1,0 +1,137 @@
+#include "BenchSupport.h"
+
+#include "IDGen.h"
+
+#include <QFile>
+#include <QProcess>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+namespace {
+const char* gWho = "bench";
+
+QString script() { return QStringLiteral(AZRM_SOURCE_DIR "/tests/support/azurite.sh"); }
+}  // namespace
+
+void SetBenchName(const char* who) { gWho = who; }
+
+void BenchFail(const QString& why)
+{
+    std::fprintf(stderr, "%s: %s\n", gWho, qPrintable(why));
+    std::exit(1);
+}
+
+TBenchEmulator::TBenchEmulator(QString stateFile) : FState(std::move(stateFile))
+{
+    if (QProcess::execute(QStringLiteral("bash"), {script(), QStringLiteral("start"), FState}) != 0)
+        BenchFail(QStringLiteral("the emulator did not start"));
+    QFile f(FState);
+    if (!f.open(QIODevice::ReadOnly))
+        BenchFail(QStringLiteral("no emulator state file"));
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("table="))
+            FTablePort = line.mid(6).toInt();
+        else if (line.startsWith("blob="))
+            FBlobPort = line.mid(5).toInt();
+    }
+}
+
+TBenchEmulator::~TBenchEmulator() { QProcess::execute(QStringLiteral("bash"), {script(), QStringLiteral("stop"), FState}); }
+
+TStorageConnection TBenchEmulator::connection() const
+{
+    TStorageConnection c;
+    c.AccountName = QStringLiteral("devstoreaccount1");
+    c.AccountKey = QStringLiteral(
+        "Eby8vdM02xNOcqFlqUwJPLlmEtlCDXJ1OUzFT50uSRZ6IFsuFq2UVErCz4I6tq/K1SZFPTOtr/KBHBeksoGMGw==");
+    c.Protocol = QStringLiteral("http");
+    c.TableEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(FTablePort);
+    c.BlobEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(FBlobPort);
+    return c;
+}
+
+TTableRow BenchCardRow(int id)
+{
+    const QString key = Pad4(QString::number(id));
+    const QString n = QString::number(id);
+    TTableRow row;
+    row.SetColumn(QStringLiteral("RowKey"), key);
+    row.SetColumn(QStringLiteral("PartitionKey"), key);
+    const std::pair<const char*, QString> props[] = {
+        {"Temat", QStringLiteral("Przegląd mostu nad rzeką Wisłok, karta ") + n},
+        {"Kiedy", QStringLiteral("5.03.2025")},
+        {"Czas", QStringLiteral("07:08:09")},
+        {"Jni", QStringLiteral("JNI0100") + n},
+        {"Rodzaj", QStringLiteral("most")},
+        {"Droga", QStringLiteral("DK%1").arg(id % 40)},
+        {"Km", QStringLiteral("123,450")},
+        {"DrogaLok", QStringLiteral("DP877")},
+        {"KmLok", QStringLiteral("0,300")},
+        {"Miejsc", QStringLiteral("Łańcut")},
+        {"Szerok", QStringLiteral("50,0684")},
+        {"Dlug", QStringLiteral("22,2294")},
+        {"Inicjal", QStringLiteral("JK")},
+        {"Memo1", QStringLiteral("Spękania podłużne płyty pomostu, zawilgocenie przyczółka, ubytki betonu na "
+                                 "krawędziach gzymsów.\r\nZalecenie: naprawa w ciągu 12 miesięcy. Nr ") + n},
+        {"Foto1", QStringLiteral("1A20250305070809004") + n + QStringLiteral(".jpg")},
+        {"Foto2", QStringLiteral("1R20250305070809004") + n + QStringLiteral(".pdf")},
+        {"Foto3", QString()},
+        {"Foto4", QString()},
+        {"Foto5", QString()},
+        {"Foto6", QString()},
+    };
+    for (const auto& [name, value] : props)
+        row.SetColumn(QString::fromLatin1(name), value);
+    return row;
+}
+
+void BenchSeedCards(const TStorageConnection& conn, const QString& table, int count)
+{
+    const TTableResponse created = TTableClient(conn).CreateTable(table);
+    if (!created.ok() && created.StatusCode != 409)
+        BenchFail(QStringLiteral("cannot create table %1").arg(table));
+    std::atomic<int> next{1};
+    std::atomic<bool> failed{false};
+    auto worker = [&] {
+        TTableClient client(conn);
+        for (int id = next++; id <= count && !failed; id = next++)
+            if (!client.InsertEntity(table, BenchCardRow(id)).ok())
+                failed = true;
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 3; ++i)
+        threads.emplace_back(worker);
+    for (auto& t : threads)
+        t.join();
+    if (failed)
+        BenchFail(QStringLiteral("seeding %1 failed").arg(table));
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+qint64 StatusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+void ResetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}

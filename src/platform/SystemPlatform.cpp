@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #ifdef Q_OS_WIN
 #include <QSettings>
+#include <shlobj.h>
 #endif
 
 int TSeededRandom::below(int bound)
@@ -76,12 +77,27 @@ void TRegistryPerUserStore::write(const QString& name, const QString& value)
 }
 #endif
 
+#ifdef Q_OS_WIN
+namespace {
+// The shell's own answer, not the environment: the program reads no environment variables.
+QString knownFolder(REFKNOWNFOLDERID id)
+{
+    PWSTR path = nullptr;
+    QString out;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path)))
+        out = QDir::fromNativeSeparators(QString::fromWCharArray(path));
+    CoTaskMemFree(path);
+    return out;
+}
+}  // namespace
+#endif
+
 QString TSystemFolders::sharedDownloads() const
 {
 #ifdef Q_OS_WIN
-    const QString pub = qEnvironmentVariable("PUBLIC");
+    const QString pub = knownFolder(FOLDERID_PublicDownloads);
     if (!pub.isEmpty())
-        return QDir::fromNativeSeparators(pub) + QStringLiteral("/Downloads");
+        return pub;
 #endif
     return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
 }
@@ -89,9 +105,9 @@ QString TSystemFolders::sharedDownloads() const
 QString TSystemFolders::sharedPictures() const
 {
 #ifdef Q_OS_WIN
-    const QString pub = qEnvironmentVariable("PUBLIC");
+    const QString pub = knownFolder(FOLDERID_PublicPictures);
     if (!pub.isEmpty())
-        return QDir::fromNativeSeparators(pub) + QStringLiteral("/Pictures");
+        return pub;
 #endif
     return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
 }

@@ -131,8 +131,13 @@ QString ValueText(const QJsonValue& v)
     case QJsonValue::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
         const double d = v.toDouble();
-        const auto i = static_cast<qint64>(d);
-        return static_cast<double>(i) == d ? QString::number(i) : QString::number(d, 'g', 17);
+        // Whole numbers in integer spelling; outside qint64 the conversion would be undefined.
+        if (d > -9.2e18 && d < 9.2e18) {
+            const auto i = static_cast<qint64>(d);
+            if (static_cast<double>(i) == d)
+                return QString::number(i);
+        }
+        return QString::number(d, 'g', 17);
     }
     default: return {};
     }

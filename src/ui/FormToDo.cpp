@@ -291,8 +291,11 @@ bool TFormToDo::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
         const auto* k = static_cast<QKeyEvent*>(event);
+        // A held key repeats its press; the back key takes one step per press, like a key-up,
+        // so the repeats are left alone.
         bool consumed = false;
-        RunGuarded([&] { consumed = FormKeyUp(k->key(), k->modifiers()); });
+        if (!k->isAutoRepeat())
+            RunGuarded([&] { consumed = FormKeyUp(k->key(), k->modifiers()); });
         if (consumed)
             return true;
     }

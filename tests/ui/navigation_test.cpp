@@ -130,6 +130,26 @@ TEST_F(UiTest, EscapeAndAltLeftAreTheBackKeyEvenFromAFocusedField)
     EXPECT_EQ(form->ActivePage(), form->TbiList);
 }
 
+TEST_F(UiTest, HeldBackKeyTakesOneStepPerPress)
+{
+    startSignedIn();
+    form->CtaMemo->trigger();
+    form->activateWindow();
+    form->Edytor->Memo1->setFocus();
+    // The press, then the repeats the system sends while the key is held down.
+    QTest::keyPress(form->Edytor->Memo1, Qt::Key_Escape);
+    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(form->Edytor->Memo1, &repeat);
+    }
+    QTest::keyRelease(form->Edytor->Memo1, Qt::Key_Escape);
+    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+    // The next press is the next step.
+    QTest::keyClick(form->Edytor->EdtMiejsc, Qt::Key_Escape);
+    EXPECT_EQ(form->ActivePage(), form->TbiList);
+}
+
 TEST_F(UiTest, GoToFotoSetsTheWayBackFromTheAttachmentPage)
 {
     card({});

@@ -165,6 +165,26 @@ TEST_F(EditorTest, ACreateTheServiceRefusesSaysSoAndKeepsTheEditor)
     EXPECT_EQ(form->Edytor->EdtMiejsc->text(), QStringLiteral("Zwoleń"));
 }
 
+TEST_F(EditorTest, AnUpdateTheServiceRefusesSaysSoAndKeepsTheEditor)
+{
+    const int id = card({});
+    startSignedIn();
+    form->Lista->LstvwToDosItemClick(id);
+    form->Edytor->EdtMiejsc->setText(QStringLiteral("Zwoleń"));
+    // Someone else removed the card in the meantime.
+    ASSERT_TRUE(admin->DeleteEntity(table, QStringLiteral("%1").arg(id, 4, 10, QLatin1Char('0')),
+                                    QStringLiteral("%1").arg(id, 4, 10, QLatin1Char('0')))
+                    .ok());
+    form->Edytor->SpdbtnSave->click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].Kind, TShownDialog::Message);
+    EXPECT_TRUE(dialogs.shown[0].Text.startsWith(QStringLiteral("Zmiany karty NIE zostały zapisane")));
+    EXPECT_EQ(form->Stan.FCurrentId, id);
+    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+    EXPECT_EQ(form->Edytor->EdtMiejsc->text(), QStringLiteral("Zwoleń"));
+    EXPECT_TRUE(storedIds().isEmpty());
+}
+
 TEST_F(EditorTest, DeleteIsRefusedWithAttachmentsAndAsksWhenNamesAreOnlyBlanks)
 {
     TToDo c;

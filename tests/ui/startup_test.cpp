@@ -93,6 +93,19 @@ TEST_F(UiTest, StoredPasswordHidesThePagesUntilTheLoginDecides)
     }
 }
 
+TEST_F(UiTest, EmptyPasswordOpensNothingWhenTheRecordHasNoPassword)
+{
+    storeUser(user(7));  // no password in the permission record
+    settings(QStringLiteral("7"), QStringLiteral("Tajne1"));
+    dialogs.answerInput({QStringLiteral("Jan"), QStringLiteral("  ")});
+    start();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].Kind, TShownDialog::Input);
+    EXPECT_TRUE(form->ZamkniecieZadane());
+    EXPECT_TRUE(form->TbctrlMain->isHidden());
+    EXPECT_EQ(storedUser(7).Ilewejsc, QStringLiteral("4"));
+}
+
 TEST_F(UiTest, BlockedUserIsToldThenGetsTheMessageAndTheProgramEndsWithoutLogin)
 {
     for (const QString& blokada : {QStringLiteral("t"), QStringLiteral("T")}) {

@@ -191,15 +191,5 @@ void WriteUserSetup(const TUserSetup& s)
         ~RestoreName() { SetExeValueName(n); }
     } restoreName{previousName};
 
-    TUstawienia u;
-    u.Haslo = s.Haslo;
-    u.Tablica = s.Table;
-    u.IdUzytkownika = s.Id;
-    u.Imie = s.Imie;
-    u.Nazwisko = s.Nazwisko;
-    u.Jakosc = s.Jakosc;
-    u.Separat = s.Separat;
-    u.Email = s.Email;
-    u.Drogi = s.Drogi;
-    inDir(s.Dir, [&] { ZapiszUstawienia(u); });
+    inDir(s.Dir, [&] { ZapiszUstawienia(s.Values); });
 }

@@ -5,6 +5,7 @@
 
 #include "Config.h"
 #include "Records.h"
+#include "Settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,15 +44,13 @@ struct TUserSetup {
     QString Dir;           // working folder: setup.ini, drogi.txt (and mosty.db) go here
     QString StorePath;     // per-user store file; empty = the user's own
     QString ExeName = QStringLiteral("AzureZRM2");
-    QString Table;
-    QString Id;
-    QString Haslo;
-    QString Imie;
-    QString Nazwisko;
-    QString Email;
-    QString Jakosc = QStringLiteral("1");
-    QString Separat = QStringLiteral("1");
-    QStringList Drogi;
+    // The settings to write; a new user gets good photo quality and the comma separator.
+    TUstawienia Values = [] {
+        TUstawienia v;
+        v.Jakosc = QStringLiteral("1");
+        v.Separat = QStringLiteral("1");
+        return v;
+    }();
 };
 
 // Writes setup.ini and drogi.txt into the folder and the three per-user values.

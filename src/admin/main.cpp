@@ -173,12 +173,12 @@ void demo(TAdmin& admin, const QCommandLineParser& p, const Opt& o, QTextStream&
     s.StorePath = p.value(o.store);
     if (p.isSet(o.exeName))
         s.ExeName = p.value(o.exeName);
-    s.Table = table;
-    s.Id = QStringLiteral("1");
-    s.Imie = QStringLiteral("Jan");
-    s.Nazwisko = QStringLiteral("Kowalski");
-    s.Email = p.value(o.email);
-    s.Drogi = DemoData::Drogi();
+    s.Values.Tablica = table;
+    s.Values.IdUzytkownika = QStringLiteral("1");
+    s.Values.Imie = QStringLiteral("Jan");
+    s.Values.Nazwisko = QStringLiteral("Kowalski");
+    s.Values.Email = p.value(o.email);
+    s.Values.Drogi = DemoData::Drogi();
     WriteUserSetup(s);
     out << "instalacja pokazowa gotowa w " << dir << Qt::endl;
 }
@@ -253,19 +253,19 @@ int run(QCoreApplication& app)
     } else if (cmd == QStringLiteral("user-config")) {
         TUserSetup s;
         s.Dir = need(p, o.dir);
-        s.Table = need(p, o.table);
-        s.Id = QString::number(parseId(need(p, o.id)));
-        s.Haslo = p.value(o.haslo);
-        s.Imie = p.value(o.imie);
-        s.Nazwisko = p.value(o.nazwisko);
-        s.Email = p.value(o.email);
+        s.Values.Tablica = need(p, o.table);
+        s.Values.IdUzytkownika = QString::number(parseId(need(p, o.id)));
+        s.Values.Haslo = p.value(o.haslo);
+        s.Values.Imie = p.value(o.imie);
+        s.Values.Nazwisko = p.value(o.nazwisko);
+        s.Values.Email = p.value(o.email);
         s.StorePath = p.value(o.store);
         if (p.isSet(o.exeName))
             s.ExeName = p.value(o.exeName);
         if (p.isSet(o.drogi))
-            s.Drogi = readRoads(p.value(o.drogi));
+            s.Values.Drogi = readRoads(p.value(o.drogi));
         WriteUserSetup(s);
-        out << "zapisano ustawienia użytkownika " << s.Id << " w " << s.Dir << Qt::endl;
+        out << "zapisano ustawienia użytkownika " << s.Values.IdUzytkownika << " w " << s.Dir << Qt::endl;
     } else if (cmd == QStringLiteral("demo")) {
         demo(admin, p, o, out);
     } else {

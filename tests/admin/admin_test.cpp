@@ -96,11 +96,11 @@ TEST_F(AdminTest, DictionaryAndUserFolder)
     TUserSetup s;
     s.Dir = d.path() + QStringLiteral("/work");
     s.StorePath = d.path() + QStringLiteral("/registry.json");
-    s.Table = QStringLiteral("KartyX");
-    s.Id = QStringLiteral("3");
-    s.Imie = QStringLiteral("Łucja");
-    s.Nazwisko = QStringLiteral("Nowak");
-    s.Drogi = {QStringLiteral("DK7"), QStringLiteral("S7")};
+    s.Values.Tablica = QStringLiteral("KartyX");
+    s.Values.IdUzytkownika = QStringLiteral("3");
+    s.Values.Imie = QStringLiteral("Łucja");
+    s.Values.Nazwisko = QStringLiteral("Nowak");
+    s.Values.Drogi = {QStringLiteral("DK7"), QStringLiteral("S7")};
     WriteUserSetup(s);
     EXPECT_EQ(ReadFile(s.Dir + QStringLiteral("/drogi.txt")), QByteArray("DK7\r\nS7\r\n"));
     EXPECT_TRUE(ReadFile(s.Dir + QStringLiteral("/setup.ini")).contains("imie=\xa3ucja\r\n"));

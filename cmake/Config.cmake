@@ -13,6 +13,7 @@ set(AZRM_UPDATE_URL "http://127.0.0.1:10080" CACHE STRING "Base address of the u
 set(AZRM_PROBE_HOST "127.0.0.1" CACHE STRING "Connectivity probe host")
 set(AZRM_PROBE_PORT "10002" CACHE STRING "Connectivity probe TCP port")
 set(AZRM_MAPS_HOST "https://www.google.com" CACHE STRING "Maps web host")
+set(AZRM_CONTAINER_URL "" CACHE STRING "Public address of the attachment container; empty = blob endpoint + /dedidudazozavod")
 set(AZRM_ADMIN_CODE "1234" CACHE STRING "Administrator unlock code (secret)")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/AppConfigValues.h.in ${CMAKE_BINARY_DIR}/generated/AppConfigValues.h @ONLY)

@@ -2,6 +2,8 @@
 
 #include "AppConfigValues.h"
 
+#include <QUrl>
+
 namespace {
 QString standardEndpoint(const TStorageConnection& c, const char* service)
 {
@@ -25,6 +27,16 @@ QString TStorageConnection::blobBase() const
     return stripSlash(BlobEndpoint.isEmpty() ? standardEndpoint(*this, "blob") : BlobEndpoint);
 }
 
+QString TAppConfig::containerUrl() const
+{
+    return stripSlash(ContainerUrl.isEmpty() ? Storage.blobBase() + QLatin1Char('/') + KontenerZalacznikow() : ContainerUrl);
+}
+
+QString TAppConfig::publicBlobUrl(const QString& blobName) const
+{
+    return containerUrl() + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(blobName));
+}
+
 const TAppConfig& CompiledConfig()
 {
     static const TAppConfig cfg = [] {
@@ -43,6 +55,7 @@ const TAppConfig& CompiledConfig()
         c.ProbePort = AZRM_CFG_PROBE_PORT;
         c.MapsHost = QStringLiteral(AZRM_CFG_MAPS_HOST);
         c.AdminCode = QStringLiteral(AZRM_CFG_ADMIN_CODE);
+        c.ContainerUrl = QStringLiteral(AZRM_CFG_CONTAINER_URL);
         return c;
     }();
     return cfg;

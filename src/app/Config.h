@@ -30,6 +30,19 @@ struct TAppConfig {
     int ProbePort = 80;
     QString MapsHost;
     QString AdminCode;     // secret
+    // Public address of the attachment container (anonymous reads); empty = the blob
+    // endpoint followed by the container's name.
+    QString ContainerUrl;
+
+    QString containerUrl() const;                         // without a trailing "/"
+    QString publicBlobUrl(const QString& blobName) const;  // the name percent-encoded
 };
+
+// The one container of attachments and public files.
+inline const QString& KontenerZalacznikow()
+{
+    static const QString name = QStringLiteral("dedidudazozavod");
+    return name;
+}
 
 const TAppConfig& CompiledConfig();

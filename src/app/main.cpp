@@ -5,7 +5,9 @@
 #include "ErrorGuard.h"
 #include "FormToDo.h"
 #include "GuardedApplication.h"
+#include "OpenWith.h"
 #include "QtDialogs.h"
+#include "QtOpenWith.h"
 #include "SystemPlatform.h"
 
 #include <memory>
@@ -19,6 +21,8 @@ int main(int argc, char** argv)
     TSystemPlatform platform;
     TQtDialogs dialogs;
     TDialogsInstaller dialogsInstalled(&dialogs);
+    TQtOpenWith opener;
+    TOpenWithInstaller openerInstalled(&opener);
 
     std::unique_ptr<TDMToDo> dataModule;
     if (!RunGuarded([&] { dataModule = std::make_unique<TDMToDo>(CompiledConfig().Storage); }))

@@ -16,4 +16,8 @@ struct TStanEkranu {
     QChar ZrodloPodgladu;      // '0' full view from the attachment page, '1' from the thumbnails
     int LiczbaKart = 0;        // rows put into the card list by its last fill
     int LiczbaZRM = 0;         // rows put into the dictionary list by its last fill
+    // The device's last reported position, in degrees (owned by the location area).
+    double GpsSzerokosc = 0;
+    double GpsDlugosc = 0;
+    bool GpsZgloszona = false; // a position has been reported during this run
 };

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QFormLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +145,24 @@ void TCardList::WypelnijWidok(const TToDoList& cards, const TFiltrKart* filtr)
     }
     FForm.Stan.LiczbaKart = rows.size();
     Model->ustaw(std::move(rows));
+}
+
+TToDoList TCardList::PokazaneKarty() const
+{
+    TToDoList shown;
+    if (!FForm.FToDos)
+        return shown;
+    QHash<int, qsizetype> byId;
+    byId.reserve(FForm.FToDos->size());
+    for (qsizetype i = 0; i < FForm.FToDos->size(); ++i)
+        byId.insert(FForm.FToDos->at(i).Id, i);
+    shown.reserve(Model->rowCount());
+    for (int row = 0; row < Model->rowCount(); ++row) {
+        const auto it = byId.constFind(Model->wiersz(row).Id);
+        if (it != byId.constEnd())
+            shown.append(FForm.FToDos->at(*it));
+    }
+    return shown;
 }
 
 void TCardList::SpeedButton1Click()

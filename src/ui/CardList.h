@@ -43,6 +43,8 @@ public:
     void ZaznaczWiersz(int row);
     // Row of the card with this Id in the list now shown, -1 when absent.
     int WierszKarty(int id) const;
+    // The cards the list shows now (after the filter), in the shown order.
+    TToDoList PokazaneKarty() const;
 
     TPage* TbiList;
     TPage* TbiFiltr = nullptr;

@@ -12,6 +12,7 @@
 #include "Page.h"
 #include "PageControl.h"
 #include "PermissionPages.h"
+#include "ReportActions.h"
 #include "SettingsPage.h"
 
 #include <QAction>
@@ -74,6 +75,7 @@ void TFormToDo::ZbudujStrony()
     TbiUpraEdit = Uprawnienia->TbiUpraEdit;
     TbiGPSZRM = Mapy->TbiGPSZRM;
     TbiMiniatury = Zalaczniki->TbiMiniatury;
+    Raporty = new TReportActions(*this);
 
     CtaList = zmianaStrony("CtaList", TbiList);
     CtaEdit = zmianaStrony("CtaEdit", TbiEdit);

@@ -19,6 +19,7 @@ class TMapPages;
 class TPage;
 class TPageControl;
 class TPermissionPages;
+class TReportActions;
 class TSettingsPage;
 
 class TFormToDo final : public QWidget {
@@ -69,6 +70,7 @@ public:
     TMapPages* Mapy = nullptr;
     TDictionaryPages* Slownik = nullptr;
     TPermissionPages* Uprawnienia = nullptr;
+    TReportActions* Raporty = nullptr;
 
     // The pages, in the page control's order.
     TPage* TbiList = nullptr;

@@ -1,0 +1,33 @@
+#include "ReportPhotos.h"
+
+#include "AzureClient.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+QImage PobierzObrazBlobu(const TStorageConnection& connection, const QString& blobName, QString& why,
+                         int maxSide, int timeoutMs)
+{
+    const TAzureProtocol protocol =
+        connection.Protocol.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? apHTTPS : apHTTP;
+    TAzureClient client(connection, protocol, timeoutMs);
+    TAzureResponseInfo info;
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    if (!client.DownloadBlob(KontenerZalacznikow(), blobName, info, buffer) || info.StatusCode < 200 ||
+        info.StatusCode > 299) {
+        why = QStringLiteral("%1 %2").arg(info.StatusCode).arg(info.StatusMsg).trimmed();
+        return {};
+    }
+    buffer.seek(0);
+    // No format given: the reader decides by the bytes, not by the name.
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && std::max(size.width(), size.height()) > maxSide)
+        reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        why = QStringLiteral("nie jest obrazem: %1").arg(reader.errorString());
+    return image;
+}

@@ -50,7 +50,23 @@ QString liczbaPozycji(TFormToDo& form)
 }
 }  // namespace
 
-QString TSettingsPage::FolderRoboczy() { return KnownFolders().sharedDownloads() + QStringLiteral("/INSTRUKCJA"); }
+QString TSettingsPage::FolderRoboczy()
+{
+    const QString pobrane = KnownFolders().sharedDownloads();
+    return pobrane.isEmpty() ? QString() : pobrane + QStringLiteral("/INSTRUKCJA");
+}
+
+namespace {
+// The work folder, made when missing; a system without a downloads folder ends the action.
+QString utworzFolderRoboczy()
+{
+    const QString folder = TSettingsPage::FolderRoboczy();
+    if (folder.isEmpty())
+        throw TAppError(QStringLiteral("Nie znaleziono folderu [Download] tego komputera."));
+    QDir().mkpath(folder);
+    return folder;
+}
+}  // namespace
 
 int TSettingsPage::TrwajacePobierania() const { return FPobieranie->Trwajace(); }
 
@@ -58,9 +74,7 @@ void TSettingsPage::Button27Click()
 {
     if (!FForm.SprawdzInternet())
         return;
-    const QString folder = FolderRoboczy();
-    QDir().mkpath(folder);
-    const QString cel = folder + QLatin1Char('/') + kPlikWersji;
+    const QString cel = utworzFolderRoboczy() + QLatin1Char('/') + kPlikWersji;
     Button27->setEnabled(false);
     FPobieranie->Pobierz(FForm.Konfiguracja().publicBlobUrl(kPlikWersji), cel, nullptr,
                          [this, cel](const TPobranie& w) {
@@ -128,6 +142,7 @@ void TSettingsPage::PobierzInstalator()
 
 void TSettingsPage::pobierz(QChar rodzaj, const QString& url, const QString& nazwa, const QString& komunikatSukcesu)
 {
+    const QString cel = utworzFolderRoboczy() + QLatin1Char('/') + nazwa;
     RodzajPobierania = rodzaj;
     QProgressBar* pasek = rodzaj == QLatin1Char('N') ? ProgressBar1 : ProgressBar2;
     QPushButton* przycisk = rodzaj == QLatin1Char('N') ? Button28 : Button26;
@@ -136,9 +151,6 @@ void TSettingsPage::pobierz(QChar rodzaj, const QString& url, const QString& naz
     pasek->show();
     // One transfer per file at a time: a second one would race the first for the same name.
     przycisk->setEnabled(false);
-    const QString folder = FolderRoboczy();
-    QDir().mkpath(folder);
-    const QString cel = folder + QLatin1Char('/') + nazwa;
     FPobieranie->Pobierz(
         url, cel, [this, rodzaj](qint64 przeczytano, qint64 calosc) { NetHTTPClient2ReceiveData(rodzaj, calosc, przeczytano); },
         [pasek, przycisk, cel, komunikatSukcesu](const TPobranie& w) {

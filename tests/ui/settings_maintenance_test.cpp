@@ -1,6 +1,7 @@
 // The settings page's maintenance actions against a scripted loopback HTTP peer (container and
 // update server) and a fake shared downloads folder.
 #include "Ansi.h"
+#include "BackgroundDownload.h"
 #include "ScriptedHttpServer.h"
 #include "ui_fixture.h"
 
@@ -344,4 +345,31 @@ TEST_F(SettingsMaintenanceTest, DictionaryButtonsReloadExportAndImport)
     EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Błąd importu pliku [mosty.db] ..."))) << shown[1].toStdString();
     EXPECT_EQ(count(), 3);
     EXPECT_EQ(dialogs.unscripted(), 0);
+}
+
+// A page that goes away (the window closing) while a download runs: the transfer stops, nothing
+// calls back into the gone page and no temporary file stays behind.
+TEST(BackgroundDownloadTest, GoingAwayMidTransferStopsWithoutCallingBack)
+{
+    TScriptedHttpServer server;
+    QTemporaryDir dir;
+    const QByteArray body = bajty(32 * 1024 * 1024);
+    TOdp r{200, body};
+    r.WstrzymajPo = 64 * 1024;
+    server.ustaw(kInstalator, r);
+    auto d = std::make_unique<TPobieranieWTle>();
+    std::atomic<int> calls{0};
+    d->Pobierz(QString::fromLatin1(server.base() + kInstalator), dir.filePath(QStringLiteral("AzureZRM2.exe")),
+               [&](qint64, qint64) { ++calls; }, [&](const TPobranie&) { ++calls; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
+    server.wznow();
+    d.reset();
+    const int seen = calls;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).isEmpty();
+        },
+        10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, seen);
 }

@@ -125,10 +125,10 @@ int main(int argc, char** argv)
     const QString curlTarget = dir.filePath(QStringLiteral("curl/AzureZRM2.exe"));
 
     TPobieranieWTle downloads;
-    downloadOurs(downloads, url, oursTarget, size);  // warm-up: page cache, connection set-up
+    // Warm-up (page cache, the first transfer's set-up); its memory growth counts too.
+    double growth = downloadOurs(downloads, url, oursTarget, size).growthMiB;
     downloadCurl(url, curlTarget, size);
     std::vector<double> ours, theirs;
-    double growth = 0;
     for (int i = 0; i < rounds; ++i) {
         const Ours o = downloadOurs(downloads, url, oursTarget, size);
         ours.push_back(o.ms);
@@ -136,14 +136,17 @@ int main(int argc, char** argv)
         theirs.push_back(downloadCurl(url, curlTarget, size));
     }
     const double ratio = Median(ours) / Median(theirs);
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size(); ++i)
+        ratios.push_back(ours[i] / theirs[i]);
     std::printf("download %lld MiB from the update server on 127.0.0.1:%d, %d rounds after one warm-up\n", mib,
                 server.port(), rounds);
     for (size_t i = 0; i < ours.size(); ++i)
         std::printf("  round %2zu  ours %7.1f ms   curl %7.1f ms\n", i + 1, ours[i], theirs[i]);
     std::printf("program median %.1f ms (%.0f MiB/s)   curl median %.1f ms (%.0f MiB/s)   ratio of medians ours/curl "
-                "%.2f (target <= 1.20)\n",
+                "%.2f (target <= 1.20; median of per-round ratios %.2f)\n",
                 Median(ours), double(mib) / (Median(ours) / 1000), Median(theirs), double(mib) / (Median(theirs) / 1000),
-                ratio);
-    std::printf("peak memory growth during a download (VmHWM - VmRSS before): %.2f MiB (target < 16 MiB)\n", growth);
+                ratio, Median(ratios));
+    std::printf("peak memory growth during a download, the first included (VmHWM - VmRSS before): %.2f MiB (target < 16 MiB)\n", growth);
     return 0;
 }

@@ -11,8 +11,10 @@ cmake --build "$here/build" --target AzureZRM2 azrm-admin
 
 # Everything of the demo lives outside the source tree, so cards survive restarts.
 demo="${XDG_DATA_HOME:-$HOME/.local/share}/azure-zrm-demo"
-mkdir -p "$demo/azurite" "$demo/work" "$demo/config" "$demo/mail" "$demo/www/VELTOR"
+mkdir -p "$demo/azurite" "$demo/work" "$demo/config" "$demo/mail" "$demo/www/VELTOR" "$demo/downloads"
 export XDG_CONFIG_HOME="$demo/config"   # the demo's per-user values, apart from the user's own
+# The demo's shared downloads folder (downloads, dictionary copies) is its own too.
+[ -f "$demo/config/user-dirs.dirs" ] || printf 'XDG_DOWNLOAD_DIR="%s"\n' "$demo/downloads" > "$demo/config/user-dirs.dirs"
 
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 started=()
@@ -45,6 +47,8 @@ fi
 
 # Provision once more: every step keeps what is already there.
 "$here/build/src/admin/azrm-admin" demo --dir "$demo/work" --table KartyDemo --email "szef@localhost" >"$demo/provision.log"
+# A dictionary copy in the shared downloads folder for "Import bazy danych ZRM".
+[ -f "$demo/downloads/mosty.db" ] || cp "$demo/work/mosty.db" "$demo/downloads/mosty.db"
 
 stop="kill \$(cat $demo/azurite.pid $demo/smtp.pid $demo/http.pid 2>/dev/null)"
 echo "run: ${started[*]}; stop the servers with: $stop"

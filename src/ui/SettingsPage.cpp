@@ -1,5 +1,6 @@
 #include "SettingsPage.h"
 
+#include "BackgroundDownload.h"
 #include "FormToDo.h"
 #include "Handlers.h"
 #include "Look.h"
@@ -177,6 +178,14 @@ TSettingsPage::TSettingsPage(TFormToDo& form) : QObject(&form), FForm(form)
     NaKlik(SpeedButton27, this, [this] { ActCtaListExecute(); });
     NaKlik(SpeedButton28, this, [this] { ActZapisTechExecute(); });
     NaKlik(Button21, this, [this] { Button21Click(); });
+    NaKlik(Button27, this, [this] { Button27Click(); });
+    NaKlik(Button26, this, [this] { Button26Click(); });
+    NaKlik(Button28, this, [this] { Button28Click(); });
+    NaKlik(Button32, this, [this] { Button32Click(); });
+    NaKlik(Button23, this, [this] { Button23Click(); });
+    NaKlik(Button24, this, [this] { Button24Click(); });
+    NaKlik(Button25, this, [this] { Button25Click(); });
+    FPobieranie = new TPobieranieWTle(this);
 }
 
 void TSettingsPage::WczytajUstawienia()

@@ -17,6 +17,7 @@ class QPushButton;
 class QToolButton;
 class TFormToDo;
 class TPage;
+class TPobieranieWTle;
 
 class TSettingsPage final : public QObject {
 public:
@@ -34,6 +35,28 @@ public:
     void Button21Click();        // "Odblokuj": administrator unlock
     // Entering from the card list: mask and lock the administrator fields.
     void ZablokujPola();
+
+    // Maintenance actions (SettingsMaintenance.cpp). The downloads run off the window's thread;
+    // their progress and outcome come back to it.
+    void Button27Click();  // "Czy jest nowsza wersja programu ?"
+    void Button26Click();  // "Instrukcja do programu": asks, then PobierzInstrukcje
+    void PobierzInstrukcje();
+    void Button28Click();  // "Pobierz najnowszą wersję programu": asks, then PobierzInstalator
+    void PobierzInstalator();
+    // A block of a download arrived: moves the bar of that download (`rodzaj` 'T' instructions,
+    // 'N' installer); without a total length the bar shows that work goes on.
+    void NetHTTPClient2ReceiveData(QChar rodzaj, qint64 contentLength, qint64 readCount);
+    void Button32Click();  // "Wyczyść pliki tymczasowe"
+    void Button23Click();  // "Export bazy danych ZRM"
+    void Button24Click();  // "Import bazy danych ZRM"
+    void Button25Click();  // "Import do [mosty.db] z pliku [zrm.txt]"
+
+    // Where downloads are saved and the clean-up works: "INSTRUKCJA" in the shared downloads.
+    static QString FolderRoboczy();
+    // The kind of the last download started ('T' or 'N'); empty before the first.
+    QChar RodzajPobierania;
+    // Downloads started and not yet ended (the version file included).
+    int TrwajacePobierania() const;
 
     TPage* TbiTech;
     QToolButton* SpeedButton26;  // back
@@ -72,5 +95,8 @@ public:
     std::array<QWidget*, 28> Wiersze{};
 
 private:
+    void pobierz(QChar rodzaj, const QString& url, const QString& nazwa, const QString& komunikatSukcesu);
+
     TFormToDo& FForm;
+    TPobieranieWTle* FPobieranie = nullptr;
 };

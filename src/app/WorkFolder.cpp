@@ -1,0 +1,46 @@
+#include "WorkFolder.h"
+
+#include "Ansi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+void usunPliki(const QString& folder, const QString& extension, const QString& keep)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return;
+    // The masks match without regard to case, as on the system the program was made for.
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.endsWith(extension, Qt::CaseInsensitive) || name == keep)
+            continue;
+        QFile::remove(folder + QLatin1Char('/') + name);  // a file in use stays; nothing to report
+    }
+}
+}  // namespace
+
+void UsunPlikiJPG(const QString& folder) { usunPliki(folder, QStringLiteral(".jpg"), QString()); }
+
+void UsunPlikiPDF(const QString& folder)
+{
+    usunPliki(folder, QStringLiteral(".pdf"), QStringLiteral("opisZRM2.pdf"));
+}
+
+std::optional<QString> PierwszyWiersz(const QByteArray& bytes)
+{
+    QString text;
+    if (const auto bom = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decode(*bom);  // drops the mark itself
+        text = decode(bytes);
+    } else {
+        text = Ansi::decode(bytes);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+        ++end;
+    return text.left(end);
+}

@@ -58,6 +58,13 @@ TEST_F(UiTest, WindowKeepsItsSizeWhateverTheCardTitle)
     EXPECT_EQ(form->size(), designed) << "list again";
     form->resize(300, 660);  // dragging it narrower
     EXPECT_EQ(form->size(), designed);
+    // Every page fits the designed area, so nothing is squeezed below its minimum.
+    for (int i = 0; i < form->TbctrlMain->count(); ++i) {
+        const QSize need = form->TbctrlMain->widget(i)->minimumSizeHint();
+        EXPECT_TRUE(need.width() <= designed.width() && need.height() <= designed.height())
+            << form->TbctrlMain->widget(i)->objectName().toStdString() << " needs " << need.width() << "x"
+            << need.height();
+    }
 }
 
 TEST_F(UiTest, KeyboardTabLeavesSingleTextsEnterOpensACardAtItsTop)

@@ -17,11 +17,11 @@ export XDG_CONFIG_HOME="$demo/config"   # the demo's per-user values, apart from
 [ -f "$demo/config/user-dirs.dirs" ] || printf 'XDG_DOWNLOAD_DIR="%s"\n' "$demo/downloads" > "$demo/config/user-dirs.dirs"
 
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-started=()
+. "$here/scripts/demo_servers.sh"
 
 # The storage emulator on the ports the program is built for (blob 10000, table 10002).
 if listening 10002 && listening 10000; then
-  started+=("emulator already running (reused)")
+  demo_note_reused "storage emulator on 10000/10002" "$demo/azurite.pid" azurite "data in $demo/azurite"
 else
   setsid "$here/tools/node_modules/.bin/azurite" --location "$demo/azurite" --disableTelemetry \
     --skipApiVersionCheck --loose --blobHost 127.0.0.1 --queueHost 127.0.0.1 --tableHost 127.0.0.1 \
@@ -29,20 +29,33 @@ else
   echo $! > "$demo/azurite.pid"
   for _ in $(seq 1 100); do listening 10002 && listening 10000 && break; sleep 0.1; done
   listening 10002 || { echo "run: the storage emulator did not start, see $demo/azurite.log" >&2; exit 1; }
-  started+=("emulator pid $(cat "$demo/azurite.pid") (data in $demo/azurite)")
+  demo_note_started "storage emulator on 10000/10002" "$demo/azurite.pid" "data in $demo/azurite"
 fi
 
 # A local SMTP catcher on the notice port (587) and the update server (10080).
-if ! listening 587; then
+if listening 587; then
+  demo_note_reused "SMTP catcher on 587" "$demo/smtp.pid" smtp_catcher "mails caught in $demo/mail" \
+    "mails go wherever that run keeps them"
+else
   setsid node "$here/tests/support/smtp_catcher.js" "$demo/mail" --port 587 >"$demo/smtp.log" 2>&1 < /dev/null &
   echo $! > "$demo/smtp.pid"
   for _ in $(seq 1 50); do listening 587 && break; sleep 0.1; done
+  if listening 587; then
+    demo_note_started "SMTP catcher on 587" "$demo/smtp.pid" "mails caught in $demo/mail"
+  else
+    kill "$(cat "$demo/smtp.pid")" 2>/dev/null || true
+    rm -f "$demo/smtp.pid"
+    demo_note_missing "no SMTP catcher (port 587 needs root): notices are not sent"
+  fi
 fi
-listening 587 && started+=("mails caught in $demo/mail") || started+=("no SMTP catcher (port 587 needs root): notices are not sent")
-if ! listening 10080; then
+if listening 10080; then
+  demo_note_reused "update server on 10080" "$demo/http.pid" demo_http "serving $demo/www"
+else
   printf 'demo installer\r\n' > "$demo/www/VELTOR/AzureZRM2.exe"
   setsid node "$here/scripts/demo_http.js" "$demo/www" 10080 >"$demo/http.log" 2>&1 < /dev/null &
   echo $! > "$demo/http.pid"
+  for _ in $(seq 1 50); do listening 10080 && break; sleep 0.1; done
+  demo_note_started "update server on 10080" "$demo/http.pid" "serving $demo/www"
 fi
 
 # Provision once more: every step keeps what is already there.
@@ -50,8 +63,7 @@ fi
 # A dictionary copy in the shared downloads folder for "Import bazy danych ZRM".
 [ -f "$demo/downloads/mosty.db" ] || cp "$demo/work/mosty.db" "$demo/downloads/mosty.db"
 
-stop="kill \$(cat $demo/azurite.pid $demo/smtp.pid $demo/http.pid 2>/dev/null)"
-echo "run: ${started[*]}; stop the servers with: $stop"
+demo_summary
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display here. Start it under a virtual display: xvfb-run -a bash scripts/run.sh" >&2

@@ -8,6 +8,7 @@
 #include "OpenWith.h"
 #include "QtDialogs.h"
 #include "QtOpenWith.h"
+#include "QtTranslations.h"
 #include "SystemPlatform.h"
 
 #include <memory>
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     TGuardedApplication app(qtArgc, qtArgv);
+    WczytajTlumaczeniaQt();
     TSystemPlatform platform;
     TQtDialogs dialogs;
     TDialogsInstaller dialogsInstalled(&dialogs);

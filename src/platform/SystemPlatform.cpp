@@ -129,6 +129,20 @@ TLocaleFormats::TLocaleFormats(const QLocale& locale)
     FTimeFormat = FTimeFormat.trimmed();
 }
 
+TLocaleFormats::TLocaleFormats(const QLocale& locale, QString dateFormat, QString timeFormat, QChar decimal)
+    : FLocale(locale), FDateFormat(std::move(dateFormat)), FTimeFormat(std::move(timeFormat)), FDecimal(decimal)
+{
+}
+
+TLocaleFormats TLocaleFormats::DlaSystemu(const QLocale& system)
+{
+    // QLocale::system() reports the C language for both an unset and a "POSIX" locale.
+    if (system.language() != QLocale::C)
+        return TLocaleFormats(system);
+    return TLocaleFormats(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("dd.MM.yyyy"),
+                          QStringLiteral("HH:mm:ss"), QLatin1Char(','));
+}
+
 QString TLocaleFormats::shortDate(const QDate& d) const { return FLocale.toString(d, FDateFormat); }
 QString TLocaleFormats::longTime(const QTime& t) const { return FLocale.toString(t, FTimeFormat); }
 
@@ -140,7 +154,7 @@ TSystemPlatform::TSystemPlatform()
 #else
       FStore(std::make_unique<TFilePerUserStore>(defaultUserStorePath())),
 #endif
-      FLocale(std::make_unique<TLocaleFormats>(QLocale::system())),
+      FLocale(std::make_unique<TLocaleFormats>(TLocaleFormats::DlaSystemu(QLocale::system()))),
       FPrevious(Platform())
 {
     TPlatform& p = Platform();

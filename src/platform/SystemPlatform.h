@@ -55,11 +55,17 @@ public:
 class TLocaleFormats final : public ILocaleFormats {
 public:
     explicit TLocaleFormats(const QLocale& locale);
+    // The formats the program uses on a system whose locale is `system`: its own formats, but
+    // the Polish ones (dd.MM.yyyy, HH:mm:ss, decimal comma) where no locale is configured (C or
+    // POSIX), so such a machine stores the same texts as the inspectors' Polish ones.
+    static TLocaleFormats DlaSystemu(const QLocale& system);
     QString shortDate(const QDate& d) const override;
     QString longTime(const QTime& t) const override;
     QChar decimalSeparator() const override { return FDecimal; }
 
 private:
+    TLocaleFormats(const QLocale& locale, QString dateFormat, QString timeFormat, QChar decimal);
+
     QLocale FLocale;
     QString FDateFormat, FTimeFormat;
     QChar FDecimal;

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -81,6 +82,7 @@ void TCardEditor::zbudujEdycje()
     MemoTemat->setObjectName(QStringLiteral("MemoTemat"));
     MemoTemat->setFixedHeight(105);
     MemoTemat->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MemoTemat->setTabChangesFocus(true);  // a title holds no tabs; Tab moves on to the next field
     Wyglad::JakoTekstDanych(MemoTemat);
     LblJni = etykieta(QStringLiteral("JNI"), QStringLiteral("LblJni"));
     EdtCategory = pole(QStringLiteral("EdtCategory"));
@@ -151,12 +153,12 @@ void TCardEditor::zbudujEdycje()
         g->setRowMinimumHeight(row++, 12);
     g->setRowStretch(row, 1);
 
-    auto* scroll = new QScrollArea(TbiEdit->Cialo);
-    scroll->setObjectName(QStringLiteral("TbiEdit_Przewijanie"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(column);
-    TbiEdit->CialoUklad->addWidget(scroll);
+    Przewijanie = new QScrollArea(TbiEdit->Cialo);
+    Przewijanie->setObjectName(QStringLiteral("TbiEdit_Przewijanie"));
+    Przewijanie->setWidgetResizable(true);
+    Przewijanie->setFrameShape(QFrame::NoFrame);
+    Przewijanie->setWidget(column);
+    TbiEdit->CialoUklad->addWidget(Przewijanie);
 
     NaKlik(SpdbtnSave, this, [this] { ActSave(); });
     NaKlik(SpdbtnDelete, this, [this] { ActDeleteExecute(); });
@@ -227,6 +229,9 @@ void TCardEditor::WypelnijKarte(const TToDo& c)
     const QString foto[6] = {c.Foto1, c.Foto2, c.Foto3, c.Foto4, c.Foto5, c.Foto6};
     for (int i = 0; i < 6; ++i)
         EdtFoto[i]->setText(foto[i]);
+    // Every card opens at its title, not where the previous one was left scrolled.
+    Przewijanie->verticalScrollBar()->setValue(0);
+    MemoTemat->moveCursor(QTextCursor::Start);
 }
 
 QStringList TCardEditor::Zalaczniki() const
@@ -263,6 +268,11 @@ void TCardEditor::ActAdd()
     FForm.CtaEdit->trigger();
 }
 
+QString TCardEditor::KomunikatKartaUsunieta(int id)
+{
+    return QStringLiteral("Karty nr %1 nie ma już w chmurze Azure: usunął ją inny użytkownik.").arg(id);
+}
+
 bool TCardEditor::zapiszKarte(const TToDo& card, bool& nowa)
 {
     nowa = FForm.Stan.FCurrentId < 0;
@@ -280,6 +290,14 @@ bool TCardEditor::zapiszKarte(const TToDo& card, bool& nowa)
     TToDo c = card;
     c.Id = FForm.Stan.FCurrentId;
     if (!FForm.Dane().ToDoUpdate(c)) {
+        TToDo stored;
+        if (!FForm.Dane().ToDoRead(c.Id, stored)) {
+            // Saving again cannot help and must not re-create a card someone removed.
+            Dialogs().ShowMessage(KomunikatKartaUsunieta(c.Id) +
+                                  QStringLiteral("\r\n\r\nZmian nie można zapisać; dane pozostają w edytorze."));
+            FForm.Lista->WypelnijListeKart();
+            return false;
+        }
         Dialogs().ShowMessage(QStringLiteral(
             "Zmiany karty NIE zostały zapisane w chmurze Azure: usługa nie przyjęła zapisu.\r\n\r\n"
             "Dane karty pozostają w edytorze, spróbuj zapisać ją ponownie."));

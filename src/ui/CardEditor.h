@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class TFormToDo;
 class TPage;
@@ -30,6 +31,9 @@ public:
     static bool MaZalaczniki(const QStringList& zalaczniki);
     // Sends the new-card notice; throws TAppError when the mail was not accepted.
     void WyslijPowiadomienie();
+
+    // The message for a card that another user has deleted meanwhile.
+    static QString KomunikatKartaUsunieta(int id);
 
     TToDo CzytajKarte() const;
     void WypelnijKarte(const TToDo& card);
@@ -77,6 +81,7 @@ public:
     QLabel* LblGPS;  // position of the card
     std::array<QLineEdit*, 6> EdtFoto{};
     QPlainTextEdit* Memo1;
+    QScrollArea* Przewijanie;  // the data page's scrolling column
 
 private:
     void zbudujEdycje();

@@ -3,10 +3,12 @@
 #include "AttachmentPages.h"
 #include "CardEditor.h"
 #include "CardListModel.h"
+#include "Dialogs.h"
 #include "FormToDo.h"
 #include "Geo.h"
 #include "Handlers.h"
 #include "Look.h"
+#include "Numbers.h"
 #include "Page.h"
 #include "SettingsPage.h"
 
@@ -85,8 +87,11 @@ void TCardList::ZbudujFiltr()
     TbiFiltr->DolnyPasek->dodajLewy(SpdbtnFiltrWstecz2);
     TbiFiltr->DolnyPasek->dodajPrawy(SpdbtnZerowanie);
 
+    // The editor's spacing: labels keep their distance from the fields.
     auto* form = new QFormLayout;
-    form->setContentsMargins(8, 8, 8, 8);
+    form->setContentsMargins(6, 6, 6, 6);
+    form->setHorizontalSpacing(6);
+    form->setVerticalSpacing(4);
     auto pole = [form](const QString& label, const QString& name) {
         auto* e = new QLineEdit;
         e->setObjectName(name);
@@ -194,9 +199,17 @@ void TCardList::SpdbtnStartEndClick()
 
 void TCardList::LstvwToDosItemClick(int id)
 {
+    const int poprzedni = FForm.Stan.FCurrentId;
     FForm.Stan.FCurrentId = id;
     TToDo card;
-    FForm.Dane().ToDoRead(id, card);  // a card that is gone gives an empty editor
+    if (!FForm.Dane().ToDoRead(id, card)) {
+        // Deleted by someone else since the last fill: an empty editor would save nothing useful.
+        FForm.Stan.FCurrentId = poprzedni;
+        Dialogs().ShowMessage(TCardEditor::KomunikatKartaUsunieta(id) +
+                              QStringLiteral("\r\n\r\nLista kart zostanie odświeżona."));
+        WypelnijListeKart();
+        return;
+    }
     FForm.Edytor->WypelnijKarte(card);
     FForm.CtaEdit->trigger();
     FForm.Zalaczniki->UstawPrzyciskiFoto();
@@ -219,8 +232,11 @@ void TCardList::ustawPozycje(const TToDo&)
     }
     if (lat.isEmpty() || lon.isEmpty())
         return;
-    const double szer = StrToFloat(lat);
-    const double dl = StrToFloat(lon);
+    // "1" means a comma whatever the system's number format says, and cards from other devices
+    // may carry a dot: both are read. "2" has made the whole program read commas.
+    const bool przecinek = sep == QLatin1String("1");
+    const double szer = przecinek ? StrToWspolrzedna(lat) : StrToFloat(lat);
+    const double dl = przecinek ? StrToWspolrzedna(lon) : StrToFloat(lon);
     const QString text = QStringLiteral("GPS: [ ") + FormatujDMS(szer) + QStringLiteral("N    ") + FormatujDMS(dl) +
                          QStringLiteral("E ]");
     FForm.Edytor->LblGPS->setText(text);
@@ -280,6 +296,12 @@ bool TCardList::eventFilter(QObject* watched, QEvent* event)
         if (k->key() == Qt::Key_Delete && LstvwToDos->currentIndex().isValid()) {
             const int row = LstvwToDos->currentIndex().row();
             RunGuarded([this, row] { UsunWierszGestem(row); });
+            return true;
+        }
+        // Enter opens the selected card, like a click.
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && LstvwToDos->currentIndex().isValid()) {
+            const int id = LstvwToDos->currentIndex().data(TCardListModel::IdRole).toInt();
+            RunGuarded([this, id] { LstvwToDosItemClick(id); });
             return true;
         }
     }

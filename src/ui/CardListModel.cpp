@@ -54,6 +54,70 @@ QSize TCardListDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     return QSize(option.rect.width() > 0 ? option.rect.width() : 347, WysokoscWiersza);
 }
 
+QFont TCardListDelegate::CzcionkaInicjalow(const QFont& base)
+{
+    QFont small = base;
+    small.setPointSizeF(11 * 0.75);  // size 11 units, in points
+    return small;
+}
+
+TUkladWiersza TCardListDelegate::Uklad(const QRect& r, const QFontMetrics& fm, const QFontMetrics& small)
+{
+    constexpr int odstep = 6;  // between neighbouring boxes
+    TUkladWiersza u;
+    u.More = QRect(r.right() - 17, r.top(), 16, r.height());
+    // The marker stays above the bottom line so the road under it is never covered.
+    u.Znak = QRect(u.More.left() - 2 - 40, r.top() + 2, 40, 36);
+    const int liniaTytulu = fm.lineSpacing();
+    u.Tytul = QRect(r.left() + 4, r.top() + 2, u.Znak.left() - odstep - (r.left() + 4),
+                    qMin(2 * liniaTytulu, 38));
+    const int top = r.top() + 40;
+    const int h = 33;
+    const int drogaW = qMax(fm.horizontalAdvance(QStringLiteral("DW 7288")), 40);
+    u.Droga = QRect(u.More.left() - 2 - drogaW, top, drogaW, h);
+    const int kiedyW = fm.horizontalAdvance(QStringLiteral("00.00.00000"));
+    u.Kiedy = QRect(u.Droga.left() - odstep - kiedyW, top, kiedyW, h);
+    const int inicjalW = small.horizontalAdvance(QStringLiteral("WW")) + 2;
+    u.Inicjal = QRect(u.Kiedy.left() - odstep - inicjalW, top, inicjalW, h);
+    const int idW = fm.horizontalAdvance(QStringLiteral("000000"));
+    u.Id = QRect(r.left() + 4, top, idW, h);
+    const int jniLeft = u.Id.right() + 1 + odstep;
+    u.Jni = QRect(jniLeft, top, qMax(0, u.Inicjal.left() - odstep - jniLeft), h);
+    return u;
+}
+
+QStringList TCardListDelegate::LinieTytulu(const QString& text, const QFontMetrics& fm, int width)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList out;
+    const QStringList akapity = t.split(QLatin1Char('\n'));
+    for (int a = 0; a < akapity.size() && out.size() < 2; ++a) {
+        QString reszta = akapity[a];
+        do {
+            if (out.size() == 1) {
+                // The last line: whatever does not fit ends in an ellipsis.
+                QString ostatnia = reszta;
+                for (int b = a + 1; b < akapity.size(); ++b)
+                    ostatnia += QLatin1Char(' ') + akapity[b];
+                out << fm.elidedText(ostatnia.trimmed(), Qt::ElideRight, width);
+                return out;
+            }
+            // Fit as many words as the width takes; a single word too long is cut by characters.
+            int koniec = reszta.size();
+            while (koniec > 0 && fm.horizontalAdvance(reszta.left(koniec)) > width) {
+                const int spacja = reszta.lastIndexOf(QLatin1Char(' '), koniec - 1);
+                koniec = spacja > 0 ? spacja : koniec - 1;
+            }
+            if (koniec == 0)
+                koniec = 1;
+            out << reszta.left(koniec).trimmed();
+            reszta = reszta.mid(koniec).trimmed();
+        } while (!reszta.isEmpty() && out.size() < 2);
+    }
+    return out;
+}
+
 void TCardListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QRect r = option.rect;
@@ -65,7 +129,6 @@ void TCardListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
 
     const QColor text = option.palette.text().color();
     const QColor teal = QColor::fromRgba(Wyglad::TekstDanych);
-    auto at = [&](int left, int top, int w, int h) { return QRect(r.left() + left, r.top() + top, w, h); };
     auto draw = [&](const QRect& box, const QColor& c, const QString& s, int flags) {
         p->setPen(c);
         p->drawText(box, flags, s);
@@ -73,33 +136,38 @@ void TCardListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
     const int line = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
 
     QFont base = option.font;
+    const QFont small = CzcionkaInicjalow(base);
+    const QFontMetrics fm(base);
+    const TUkladWiersza u = Uklad(r, fm, QFontMetrics(small));
     p->setFont(base);
-    draw(at(0, 0, 347, 41), text, index.data(Qt::DisplayRole).toString(),
-         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+    auto elided = [&](const QString& s, const QRect& box) { return fm.elidedText(s, Qt::ElideRight, box.width()); };
+    const QStringList linie = LinieTytulu(index.data(Qt::DisplayRole).toString(), fm, u.Tytul.width());
+    for (int i = 0; i < linie.size(); ++i)
+        draw(QRect(u.Tytul.left(), u.Tytul.top() + i * fm.lineSpacing(), u.Tytul.width(), fm.lineSpacing()), text,
+             linie[i], Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine);
 
     // The road marker: a blank tinted button.
     const QColor znak = QColor::fromRgba(index.data(TCardListModel::ZnakRole).toUInt());
     QPainterPath button;
-    button.addRoundedRect(QRectF(at(295, 0, 40, 50)).adjusted(2, 4, -2, -4), 5, 5);
+    button.addRoundedRect(QRectF(u.Znak).adjusted(2, 2, -2, -2), 5, 5);
     p->setRenderHint(QPainter::Antialiasing, true);
     p->fillPath(button, znak);
     p->setPen(QColor(0x90, 0x90, 0x90));
     p->drawPath(button);
     p->setRenderHint(QPainter::Antialiasing, false);
 
-    draw(at(0, 40, 30, 33), text, QString::number(index.data(TCardListModel::IdRole).toInt()), line);
-    draw(at(31, 40, 119, 33), teal, index.data(TCardListModel::JniRole).toString(), line);
-    draw(at(189, 40, 95, 33), teal, index.data(TCardListModel::KiedyRole).toString(), line);
-    draw(at(300, 40, 30, 33), text, index.data(TCardListModel::DrogaRole).toString(), line);
-    QFont small = base;
-    small.setPointSizeF(11 * 0.75);  // size 11 units, in points
+    draw(u.Id, text, elided(QString::number(index.data(TCardListModel::IdRole).toInt()), u.Id), line);
+    draw(u.Jni, teal, elided(index.data(TCardListModel::JniRole).toString(), u.Jni), line);
+    draw(u.Kiedy, teal, elided(index.data(TCardListModel::KiedyRole).toString(), u.Kiedy), line);
+    draw(u.Droga, text, elided(index.data(TCardListModel::DrogaRole).toString(), u.Droga), line);
     p->setFont(small);
-    draw(at(148, 40, 30, 33), QColor::fromRgba(Wyglad::Inicjaly), index.data(TCardListModel::InicjalRole).toString(),
+    draw(u.Inicjal, QColor::fromRgba(Wyglad::Inicjaly),
+         QFontMetrics(small).elidedText(index.data(TCardListModel::InicjalRole).toString(), Qt::ElideRight,
+                                        u.Inicjal.width()),
          line);
 
     // The disclosure mark at the row's right end.
     p->setFont(base);
-    draw(QRect(r.right() - 18, r.top(), 16, r.height()), QColor(0x80, 0x80, 0x80), QStringLiteral("›"),
-         Qt::AlignCenter);
+    draw(u.More, QColor(0x80, 0x80, 0x80), QStringLiteral("›"), Qt::AlignCenter);
     p->restore();
 }

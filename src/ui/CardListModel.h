@@ -6,6 +6,7 @@
 #include "Records.h"
 
 #include <QAbstractListModel>
+#include <QFontMetrics>
 #include <QRgb>
 #include <QStyledItemDelegate>
 #include <QVector>
@@ -39,11 +40,25 @@ private:
     QVector<TWierszKarty> FWiersze;
 };
 
+// Where a row's elements go. Every text has a box of its own: the title its two lines left of
+// the road marker, the bottom line's texts side by side, the Id and the road wide enough for
+// their longest realistic values ("12345", "DW 728"), the JNI taking what is left.
+struct TUkladWiersza {
+    QRect Tytul, Znak, Id, Jni, Inicjal, Kiedy, Droga, More;
+};
+
 // Paints a row 75 units high with its elements in their places.
 class TCardListDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     static constexpr int WysokoscWiersza = 75;
+
+    // The boxes of a row drawn in `row` with the texts' font `fm` and the initials' font `small`.
+    static TUkladWiersza Uklad(const QRect& row, const QFontMetrics& fm, const QFontMetrics& small);
+    // The title as painted: wrapped to `width`, at most two lines, the second elided when more follows.
+    static QStringList LinieTytulu(const QString& text, const QFontMetrics& fm, int width);
+    // The font of the initials ("size 11") for a row font.
+    static QFont CzcionkaInicjalow(const QFont& base);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -32,7 +32,9 @@ TFormToDo::TFormToDo(IToDoData& data, const TAppConfig& config, QWidget* parent)
 {
     setObjectName(QStringLiteral("FormToDo"));
     setWindowTitle(QStringLiteral("Azure-ZRM"));
-    resize(372, 660);
+    // The designed client area, whatever a page's contents ask for: long texts elide or wrap
+    // inside it instead of widening the window (and narrower would hide the road markers).
+    setFixedSize(372, 660);
 
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);

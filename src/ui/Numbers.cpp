@@ -27,3 +27,34 @@ int StrToInt(const QString& text)
         throw TAppError(QStringLiteral("„%1” nie jest poprawną liczbą całkowitą.").arg(text));
     return *v;
 }
+
+std::optional<double> TryStrToWspolrzedna(const QString& text)
+{
+    QString t = text.trimmed();
+    int i = (!t.isEmpty() && (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-'))) ? 1 : 0;
+    int digits = 0, separators = 0;
+    for (int k = i; k < t.size(); ++k) {
+        if (t[k] >= QLatin1Char('0') && t[k] <= QLatin1Char('9'))
+            ++digits;
+        else if (t[k] == QLatin1Char(',') || t[k] == QLatin1Char('.'))
+            ++separators;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0 || separators > 1)
+        return std::nullopt;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);  // QString::toDouble reads the C format, never the locale's
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+double StrToWspolrzedna(const QString& text)
+{
+    const std::optional<double> v = TryStrToWspolrzedna(text);
+    if (!v)
+        throw TAppError(QStringLiteral("„%1” nie jest poprawną wartością liczbową.").arg(text));
+    return *v;
+}

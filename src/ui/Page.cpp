@@ -4,6 +4,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,6 +34,48 @@ void TToolBar::dodajLewy(QWidget* w) { FLewy->addWidget(w); }
 void TToolBar::dodajSrodek(QWidget* w) { FSrodek->addWidget(w); }
 void TToolBar::dodajPrawy(QWidget* w) { FPrawy->addWidget(w); }
 
+TTytulStrony::TTytulStrony(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+namespace {
+QString jednaLinia(QString t)
+{
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return t;
+}
+}  // namespace
+
+QString TTytulStrony::WidocznyTekst() const
+{
+    return fontMetrics().elidedText(jednaLinia(text()), Qt::ElideRight, contentsRect().width());
+}
+
+QSize TTytulStrony::sizeHint() const
+{
+    const QFontMetrics fm = fontMetrics();
+    const QMargins m = contentsMargins();
+    return QSize(fm.horizontalAdvance(jednaLinia(text())) + m.left() + m.right() + 2,
+                 fm.height() + m.top() + m.bottom());
+}
+
+QSize TTytulStrony::minimumSizeHint() const
+{
+    const QSize full = sizeHint();
+    const int room = fontMetrics().horizontalAdvance(QStringLiteral("Mmm…"));
+    return QSize(qMin(full.width(), room), full.height());
+}
+
+void TTytulStrony::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    style()->drawItemText(&p, contentsRect(), int(alignment()), palette(), isEnabled(), WidocznyTekst(),
+                          foregroundRole());
+}
+
 TPage::TPage(const QString& objectName, const QString& title, bool bottomBar, QWidget* parent) : QWidget(parent)
 {
     setObjectName(objectName);
@@ -39,7 +83,7 @@ TPage::TPage(const QString& objectName, const QString& title, bool bottomBar, QW
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     GornyPasek = new TToolBar(objectName + QStringLiteral("_GornyPasek"), this);
-    Tytul = new QLabel(title, GornyPasek);
+    Tytul = new TTytulStrony(title, GornyPasek);
     Tytul->setObjectName(objectName + QStringLiteral("_Tytul"));
     Wyglad::JakoTytul(Tytul);
     Tytul->setAlignment(Qt::AlignCenter);

@@ -6,12 +6,12 @@
 #include "Look.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 
 class QBoxLayout;
 class QHBoxLayout;
-class QLabel;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -28,6 +28,20 @@ private:
     QHBoxLayout* FLewy;
     QHBoxLayout* FSrodek;
     QHBoxLayout* FPrawy;
+};
+
+// A page caption: one line, elided at the right when the text is wider than the room the tool
+// bar leaves it, so a long card title never widens the page.
+class TTytulStrony final : public QLabel {
+public:
+    explicit TTytulStrony(const QString& text, QWidget* parent = nullptr);
+    // The text as painted: line breaks as blanks, cut with an ellipsis to the label's width.
+    QString WidocznyTekst() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class TPage final : public QWidget {

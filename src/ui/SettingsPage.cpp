@@ -85,6 +85,7 @@ TSettingsPage::TSettingsPage(TFormToDo& form) : QObject(&form), FForm(form)
     MemTech = new QPlainTextEdit;
     MemTech->setObjectName(QStringLiteral("MemTech"));
     MemTech->setFixedHeight(120);
+    MemTech->setTabChangesFocus(true);  // road numbers hold no tabs; Tab leaves the list
     Wyglad::JakoTekstDanych(MemTech);
     EdtSeparator = pole(QStringLiteral("EdtSeparator"));
     EdtSeparator->setMaximumWidth(50);

@@ -178,7 +178,8 @@ TEST_F(EditorTest, AnUpdateTheServiceRefusesSaysSoAndKeepsTheEditor)
     form->Edytor->SpdbtnSave->click();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].Kind, TShownDialog::Message);
-    EXPECT_TRUE(dialogs.shown[0].Text.startsWith(QStringLiteral("Zmiany karty NIE zostały zapisane")));
+    // Saving again could never succeed: the message says the card is gone instead of "try again".
+    EXPECT_TRUE(dialogs.shown[0].Text.startsWith(QStringLiteral("Karty nr %1 nie ma już w chmurze Azure").arg(id)));
     EXPECT_EQ(form->Stan.FCurrentId, id);
     EXPECT_EQ(form->ActivePage(), form->TbiEdit);
     EXPECT_EQ(form->Edytor->EdtMiejsc->text(), QStringLiteral("Zwoleń"));

@@ -4,9 +4,13 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <optional>
 
 namespace {
 const QString kCaption = QStringLiteral("Azure-ZRM");
@@ -20,17 +24,30 @@ QString displayText(const QString& text)
     return t;
 }
 
-QWidget* parentWindow() { return QApplication::activeWindow(); }
-
-QMessageBox::StandardButton standard(TMsgDlgBtn b)
+// The program's window the dialog belongs to: the active one, or else the visible main window
+// (at start-up nothing may be active yet, and a dialog without an owner lands mid-screen).
+QWidget* parentWindow()
 {
-    switch (b) {
-    case TMsgDlgBtn::Ok: return QMessageBox::Ok;
-    case TMsgDlgBtn::Yes: return QMessageBox::Yes;
-    case TMsgDlgBtn::No: return QMessageBox::No;
-    case TMsgDlgBtn::Cancel: return QMessageBox::Cancel;
-    }
-    return QMessageBox::Ok;
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible())
+        return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() == Qt::Window)
+            return w;
+    return nullptr;
+}
+
+// No dialog is wider than its window: texts wrap instead.
+int maxDialogWidth(const QWidget* owner) { return owner ? owner->width() : 372; }
+
+void placeOnWindow(QDialog& dlg, QWidget* owner)
+{
+    dlg.setMaximumWidth(maxDialogWidth(owner));
+    dlg.adjustSize();
+    if (!owner)
+        return;
+    const QRect w = owner->geometry();
+    dlg.move(w.center() - QPoint(dlg.width() / 2, dlg.height() / 2));
 }
 
 QString polishText(TMsgDlgBtn b)
@@ -44,55 +61,114 @@ QString polishText(TMsgDlgBtn b)
     return QString();
 }
 
-void showBox(QMessageBox::Icon icon, const QString& title, const QString& text)
+QDialogButtonBox::ButtonRole role(TMsgDlgBtn b)
 {
-    QMessageBox box(icon, title, displayText(text), QMessageBox::Ok, parentWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    box.exec();
+    switch (b) {
+    case TMsgDlgBtn::Ok:
+    case TMsgDlgBtn::Yes: return QDialogButtonBox::AcceptRole;
+    case TMsgDlgBtn::No: return QDialogButtonBox::NoRole;
+    case TMsgDlgBtn::Cancel: return QDialogButtonBox::RejectRole;
+    }
+    return QDialogButtonBox::AcceptRole;
+}
+
+// A message with an icon and buttons, its text wrapped to the owner window's width.
+// Returns the button pressed, or nothing when the dialog was closed without one.
+std::optional<TMsgDlgBtn> showDialog(QStyle::StandardPixmap icon, bool withIcon, const QString& title,
+                                     const QString& text, const QList<TMsgDlgBtn>& buttons, TMsgDlgBtn defaultButton)
+{
+    QWidget* owner = parentWindow();
+    QDialog dlg(owner);
+    dlg.setObjectName(QStringLiteral("OknoKomunikatu"));
+    dlg.setWindowTitle(title);
+    auto* l = new QVBoxLayout(&dlg);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    int iconWidth = 0;
+    if (withIcon) {
+        auto* ic = new QLabel(&dlg);
+        const int side = dlg.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &dlg);
+        ic->setPixmap(dlg.style()->standardIcon(icon, nullptr, &dlg).pixmap(side, side));
+        ic->setAlignment(Qt::AlignTop);
+        row->addWidget(ic);
+        iconWidth = side + row->spacing();
+    }
+    auto* label = new QLabel(displayText(text), &dlg);
+    label->setObjectName(QStringLiteral("TekstKomunikatu"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The text's own width when it fits, else the room the window leaves: it wraps there.
+    const QMargins m = l->contentsMargins();
+    const int room = maxDialogWidth(owner) - m.left() - m.right() - iconWidth;
+    int natural = 0;
+    for (const QString& line : displayText(text).split(QLatin1Char('\n')))
+        natural = qMax(natural, label->fontMetrics().horizontalAdvance(line) + 2);
+    label->setFixedWidth(qMax(60, qMin(natural, room)));
+    row->addWidget(label, 1);
+    l->addLayout(row);
+
+    auto* box = new QDialogButtonBox(&dlg);
+    std::optional<TMsgDlgBtn> pressed;
+    for (TMsgDlgBtn b : buttons) {
+        QPushButton* pb = box->addButton(polishText(b), role(b));
+        QObject::connect(pb, &QPushButton::clicked, &dlg, [&dlg, &pressed, b] {
+            pressed = b;
+            dlg.accept();
+        });
+        if (b == defaultButton) {
+            pb->setDefault(true);
+            pb->setFocus();
+        }
+    }
+    l->addWidget(box);
+    placeOnWindow(dlg, owner);
+    dlg.exec();
+    return pressed;
+}
+
+void showBox(QStyle::StandardPixmap icon, bool withIcon, const QString& title, const QString& text)
+{
+    showDialog(icon, withIcon, title, text, {TMsgDlgBtn::Ok}, TMsgDlgBtn::Ok);
 }
 }  // namespace
 
-void TQtDialogs::ShowMessage(const QString& text) { showBox(QMessageBox::NoIcon, kCaption, text); }
+void TQtDialogs::ShowMessage(const QString& text) { showBox(QStyle::SP_MessageBoxInformation, false, kCaption, text); }
 
-void TQtDialogs::ShowError(const QString& message) { showBox(QMessageBox::Critical, QStringLiteral("Błąd"), message); }
+void TQtDialogs::ShowError(const QString& message)
+{
+    showBox(QStyle::SP_MessageBoxCritical, true, QStringLiteral("Błąd"), message);
+}
 
 void TQtDialogs::MessageDialog(const QString& text, TMsgDlgType type, const QList<TMsgDlgBtn>& buttons,
                                TMsgDlgBtn defaultButton, const std::function<void(TModalResult)>& onResult)
 {
-    QMessageBox::Icon icon = QMessageBox::Information;
+    QStyle::StandardPixmap icon = QStyle::SP_MessageBoxInformation;
     QString title = QStringLiteral("Informacja");
     switch (type) {
     case TMsgDlgType::Information: break;
     case TMsgDlgType::Confirmation:
-        icon = QMessageBox::Question;
+        icon = QStyle::SP_MessageBoxQuestion;
         title = QStringLiteral("Potwierdzenie");
         break;
     case TMsgDlgType::Warning:
-        icon = QMessageBox::Warning;
+        icon = QStyle::SP_MessageBoxWarning;
         title = QStringLiteral("Ostrzeżenie");
         break;
     case TMsgDlgType::Error:
-        icon = QMessageBox::Critical;
+        icon = QStyle::SP_MessageBoxCritical;
         title = QStringLiteral("Błąd");
         break;
     }
-    QMessageBox box(icon, title, displayText(text), QMessageBox::NoButton, parentWindow());
-    box.setTextFormat(Qt::PlainText);
-    for (TMsgDlgBtn b : buttons) {
-        QPushButton* pb = box.addButton(standard(b));
-        pb->setText(polishText(b));
-        if (b == defaultButton)
-            box.setDefaultButton(pb);
-    }
-    box.exec();
+    const std::optional<TMsgDlgBtn> pressed = showDialog(icon, true, title, text, buttons, defaultButton);
     TModalResult r = buttons.contains(TMsgDlgBtn::Cancel) ? TModalResult::Cancel : TModalResult::No;
-    switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Ok: r = TModalResult::Ok; break;
-    case QMessageBox::Yes: r = TModalResult::Yes; break;
-    case QMessageBox::No: r = TModalResult::No; break;
-    case QMessageBox::Cancel: r = TModalResult::Cancel; break;
-    default: break;
+    if (pressed) {
+        switch (*pressed) {
+        case TMsgDlgBtn::Ok: r = TModalResult::Ok; break;
+        case TMsgDlgBtn::Yes: r = TModalResult::Yes; break;
+        case TMsgDlgBtn::No: r = TModalResult::No; break;
+        case TMsgDlgBtn::Cancel: r = TModalResult::Cancel; break;
+        }
     }
     // A lone OK button closed by the window's X still counts as OK: there is nothing else to say.
     if (buttons.size() == 1 && buttons.first() == TMsgDlgBtn::Ok)
@@ -103,7 +179,8 @@ void TQtDialogs::MessageDialog(const QString& text, TMsgDlgType type, const QLis
 
 bool TQtDialogs::InputQuery(const QString& caption, QList<TInputField>& fields)
 {
-    QDialog dlg(parentWindow());
+    QWidget* owner = parentWindow();
+    QDialog dlg(owner);
     dlg.setWindowTitle(caption);
     auto* form = new QFormLayout(&dlg);
     QList<QLineEdit*> edits;
@@ -125,6 +202,7 @@ bool TQtDialogs::InputQuery(const QString& caption, QList<TInputField>& fields)
             edits[i]->setFocus();
             break;
         }
+    placeOnWindow(dlg, owner);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     for (int i = 0; i < fields.size(); ++i)

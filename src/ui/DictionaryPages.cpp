@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "FormToDo.h"
 #include "Handlers.h"
+#include "Page.h"
 #include "ZRMListModel.h"
 
 #include <QKeyEvent>

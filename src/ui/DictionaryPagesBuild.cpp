@@ -1,6 +1,7 @@
 // Building the three dictionary pages and connecting their own buttons.
 #include "DictionaryPages.h"
 
+#include "FormToDo.h"
 #include "Handlers.h"
 #include "Look.h"
 #include "Page.h"

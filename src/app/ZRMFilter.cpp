@@ -1,5 +1,6 @@
 #include "ZRMFilter.h"
 
+#include "Ansi.h"
 #include "CardFilter.h"
 
 bool AktywnyTekstFiltra(const QString& text)
@@ -21,19 +22,60 @@ bool TFiltrZRM::pusty() const
 namespace {
 enum TPole { PMiejsc, PDroga, PKm, PRodzaj, PJni, PDrogaLok, PKmLok, PNazObiekt };
 
-QString pole(const TZRM& z, int which)
+struct TBajty {
+    const char* Dane;
+    int Dlugosc;
+};
+template <int N>
+TBajty bajty(const TShortStr<N>& s)
+{
+    return {s.data(), s.length()};
+}
+
+TBajty pole(const TZRM& z, int which)
 {
     switch (which) {
-    case PMiejsc: return z.Miejsc;
-    case PDroga: return z.Droga;
-    case PKm: return z.Km;
-    case PRodzaj: return z.Rodzaj;
-    case PJni: return z.Jni;
-    case PDrogaLok: return z.DrogaLok;
-    case PKmLok: return z.KmLok;
-    case PNazObiekt: return z.NazObiekt;
+    case PMiejsc: return bajty(z.Miejsc);
+    case PDroga: return bajty(z.Droga);
+    case PKm: return bajty(z.Km);
+    case PRodzaj: return bajty(z.Rodzaj);
+    case PJni: return bajty(z.Jni);
+    case PDrogaLok: return bajty(z.DrogaLok);
+    case PKmLok: return bajty(z.KmLok);
+    case PNazObiekt: return bajty(z.NazObiekt);
     }
-    return {};
+    return {nullptr, 0};
+}
+
+// Each byte of the code page as its character, plain and with a-z folded to A-Z.
+struct TTablice {
+    char16_t Zwykle[256];
+    char16_t Wielkie[256];
+    TTablice()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            const QString s = Ansi::decode(&byte, 1);
+            Zwykle[b] = s.isEmpty() ? u'?' : s[0].unicode();
+            Wielkie[b] = UpperAZ(QString(QChar(Zwykle[b])))[0].unicode();
+        }
+    }
+};
+const TTablice& tablice()
+{
+    static const TTablice t;
+    return t;
+}
+
+// Decodes the field into `out` (reusing its storage), folded when asked.
+QStringView dekoduj(TBajty b, bool folded, QString& out)
+{
+    const char16_t* table = folded ? tablice().Wielkie : tablice().Zwykle;
+    out.resize(b.Dlugosc);
+    QChar* d = out.data();
+    for (int i = 0; i < b.Dlugosc; ++i)
+        d[i] = QChar(table[static_cast<unsigned char>(b.Dane[i])]);
+    return QStringView(out);
 }
 }  // namespace
 
@@ -56,21 +98,10 @@ TFiltrZRMGotowy::TFiltrZRMGotowy(const TFiltrZRM& f)
 bool TFiltrZRMGotowy::przechodzi(const TZRM& z) const
 {
     for (const TWarunek& w : FWarunki) {
-        const QString value = pole(z, w.Pole);
-        switch (w.Test) {
-        case TTest::Zawiera:
-            if (!UpperAZ(value).contains(w.Tekst))
-                return false;
-            break;
-        case TTest::Rowne:
-            if (UpperAZ(value) != w.Tekst)
-                return false;
-            break;
-        case TTest::Dokladnie:
-            if (value != w.Tekst)
-                return false;
-            break;
-        }
+        const QStringView value = dekoduj(pole(z, w.Pole), w.Test != TTest::Dokladnie, FPole);
+        const bool ok = w.Test == TTest::Zawiera ? value.contains(w.Tekst) : value == w.Tekst;
+        if (!ok)
+            return false;
     }
     return true;
 }

@@ -41,6 +41,9 @@ private:
         QString Tekst;  // folded unless the test is exact
     };
     QList<TWarunek> FWarunki;
+    // The field being tested, decoded (and folded) here to spare an allocation per entry; the
+    // filter is meant for one thread.
+    mutable QString FPole;
 };
 
 // The pick from a card: with a blank card JNI every entry; otherwise entries whose JNI equals

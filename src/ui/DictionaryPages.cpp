@@ -35,6 +35,9 @@ TZRMList& TDictionaryPages::wpisy()
     // The window makes its lists at start; a window that never started (offline) gets one here.
     if (!FForm.FZRMs)
         FForm.FZRMs = std::make_unique<TZRMList>();
+    // The view lets go of the records it shares with the list, so the read refills the list's
+    // own memory instead of new memory of the dictionary's size.
+    Model->ustaw({}, {});
     return *FForm.FZRMs;
 }
 

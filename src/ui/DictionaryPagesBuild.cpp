@@ -107,6 +107,8 @@ void TDictionaryPages::zbudujEdycje()
     TbiZRMEdit->DolnyPasek->dodajSrodek(SpeedButton45);
     TbiZRMEdit->DolnyPasek->dodajSrodek(SpeedButton49);
     TbiZRMEdit->DolnyPasek->dodajPrawy(SpeedButton35);
+    // One GPS button at a time; the dictionary starts as opened from the settings page.
+    SpeedButton45->hide();
 
     edtJniZRM = pole(QStringLiteral("edtJniZRM"));
     edtDrogaZRM = pole(QStringLiteral("edtDrogaZRM"));

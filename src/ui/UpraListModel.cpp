@@ -3,6 +3,7 @@
 #include "Look.h"
 
 #include <QPainter>
+#include <algorithm>
 
 int TUpraListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FWiersze.size(); }
 

@@ -3,6 +3,7 @@
 #include "Look.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 QFont skalowana(const QFont& font, double factor)

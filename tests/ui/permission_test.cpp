@@ -50,8 +50,9 @@ TEST_F(UpraTest, UsersWithoutAChiefOrAuthorRoleAreTurnedAway)
                   QStringLiteral("Funkcja ta wymaga uprawnień Autora programu lub Naczelnika ... pa,pa ..."));
         EXPECT_EQ(form->ActivePage(), form->TbiTech);
         form.reset();
-        if (!kto.isNull())
+        if (!kto.isNull()) {
             ASSERT_TRUE(dm->UpraDelete(7));
+        }
     }
 }
 

@@ -11,4 +11,5 @@ which=("$@")
 for b in "${which[@]}"; do
   echo "== bench $b"
   cmake --build "$build" --target "run_bench_$b"
+  [ "$b" != dict ] || cmake --build "$build" --target run_bench_dict_list
 done

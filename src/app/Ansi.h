@@ -41,6 +41,7 @@ public:
     QString toString() const { return Ansi::decode(FData, FLen); }
     operator QString() const { return toString(); }  // NOLINT
     QByteArray bytes() const { return QByteArray(FData, FLen); }
+    const char* data() const { return FData; }
     int length() const { return FLen; }
     bool isEmpty() const { return FLen == 0; }
     friend bool operator==(const TShortStr& a, const TShortStr& b)

@@ -253,6 +253,19 @@ void TCardEditor::Wyczysc()
         e->clear();
 }
 
+QString TCardEditor::JniKarty() const { return EdtCategory->text(); }
+
+void TCardEditor::UstawMost(const TMostKarty& m)
+{
+    EdtCategory->setText(m.Jni);
+    EdtDroga->setText(m.Droga);
+    EdtKm->setText(m.Km);
+    EdtDrogaLok->setText(m.DrogaLok);
+    EdtKmLok->setText(m.KmLok);
+    EdtMiejsc->setText(m.Miejsc);
+    EdtRodzaj->setText(m.Rodzaj);
+}
+
 bool TCardEditor::MaZalaczniki(const QStringList& zalaczniki)
 {
     for (const QString& z : zalaczniki)

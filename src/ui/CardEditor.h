@@ -17,6 +17,17 @@ class QToolButton;
 class TFormToDo;
 class TPage;
 
+// The bridge fields of a card that a dictionary entry fills in.
+struct TMostKarty {
+    QString Jni;
+    QString Droga;
+    QString Km;
+    QString DrogaLok;
+    QString KmLok;
+    QString Miejsc;
+    QString Rodzaj;
+};
+
 class TCardEditor final : public QObject {
 public:
     explicit TCardEditor(TFormToDo& form);
@@ -39,6 +50,10 @@ public:
     void WypelnijKarte(const TToDo& card);
     QStringList Zalaczniki() const;
     void Wyczysc();
+    // The card's JNI as typed.
+    QString JniKarty() const;
+    // Puts a dictionary entry's bridge fields into the card; the card is not saved here.
+    void UstawMost(const TMostKarty& most);
 
     TPage* TbiEdit;
     TPage* TbiMemo;

@@ -1,59 +1,321 @@
 #include "DictionaryPages.h"
 
+#include "CardEditor.h"
+#include "Dialogs.h"
 #include "FormToDo.h"
+#include "Handlers.h"
 #include "Page.h"
+#include "ZRMListModel.h"
 
-#include <QVBoxLayout>
-
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
-TDictionaryPages::TDictionaryPages(TFormToDo& form) : QObject(&form), FForm(form)
+namespace {
+// Multi-line fields keep their line breaks as CR LF, like every stored memo.
+QString doZapisu(const QPlainTextEdit* e)
 {
-    TbiZRM = new TPage(QStringLiteral("TbiZRM"), QStringLiteral("Słownik ZRM"), true);
-    SpdbtnZRMWstecz = PrzyciskIkona(TIkona::Wstecz, QStringLiteral("SpdbtnZRMWstecz"), QStringLiteral("Wstecz"));
-    SpdbtnAddZRM = PrzyciskIkona(TIkona::Dodaj, QStringLiteral("SpdbtnAddZRM"), QStringLiteral("Nowa pozycja"));
-    SpeedButton39 = PrzyciskIkona(TIkona::Odswiez, QStringLiteral("SpeedButton39"), QStringLiteral("Odśwież"));
-    spdbtnStartZRM = PrzyciskOpisany(QStringLiteral("Start"), QStringLiteral("spdbtnStartZRM"));
-    TbiZRM->GornyPasek->dodajLewy(SpdbtnZRMWstecz);
-    TbiZRM->GornyPasek->dodajLewy(SpdbtnAddZRM);
-    TbiZRM->GornyPasek->dodajLewy(SpeedButton39);
-    TbiZRM->GornyPasek->dodajPrawy(spdbtnStartZRM);
-    SpdbtnZRMWstecz2 = PrzyciskIkona(TIkona::Wstecz, QStringLiteral("SpdbtnZRMWstecz2"), QStringLiteral("Wstecz"));
-    SpdbtnOK = PrzyciskOpisany(QStringLiteral("Ok"), QStringLiteral("SpdbtnOK"));
-    SpdbtnFiltrZRM = PrzyciskOpisany(QStringLiteral("Filtr"), QStringLiteral("SpdbtnFiltrZRM"));
-    spdbtnEndZRM = PrzyciskOpisany(QStringLiteral("End"), QStringLiteral("spdbtnEndZRM"));
-    TbiZRM->DolnyPasek->dodajLewy(SpdbtnZRMWstecz2);
-    TbiZRM->DolnyPasek->dodajPrawy(SpdbtnOK);
-    TbiZRM->DolnyPasek->dodajPrawy(SpdbtnFiltrZRM);
-    TbiZRM->DolnyPasek->dodajPrawy(spdbtnEndZRM);
-    LstvwZRMs = new QListView(TbiZRM->Cialo);
-    LstvwZRMs->setObjectName(QStringLiteral("LstvwZRMs"));
-    TbiZRM->CialoUklad->addWidget(LstvwZRMs);
+    QString t = e->toPlainText();
+    return t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+void doEdycji(QPlainTextEdit* e, const QString& stored)
+{
+    QString t = stored;
+    e->setPlainText(t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
 
-    TbiZRMEdit = new TPage(QStringLiteral("TbiZRMEdit"), QStringLiteral("Edycja Słownika"), true);
-    SpdbtnZRMEditWstecz = PrzyciskIkona(TIkona::Wstecz, QStringLiteral("SpdbtnZRMEditWstecz"), QStringLiteral("Wstecz"));
-    SpdbtnDeleteZRM = PrzyciskIkona(TIkona::Usun, QStringLiteral("SpdbtnDeleteZRM"), QStringLiteral("Usuń"));
-    SpdbtnSaveZRM = PrzyciskIkona(TIkona::Zapisz, QStringLiteral("SpdbtnSaveZRM"), QStringLiteral("Zapisz"));
-    TbiZRMEdit->GornyPasek->dodajLewy(SpdbtnZRMEditWstecz);
-    TbiZRMEdit->GornyPasek->dodajPrawy(SpdbtnDeleteZRM);
-    TbiZRMEdit->GornyPasek->dodajPrawy(SpdbtnSaveZRM);
-    SpdbtnZRMEditWstecz2 = PrzyciskIkona(TIkona::Wstecz, QStringLiteral("SpdbtnZRMEditWstecz2"), QStringLiteral("Wstecz"));
-    SpeedButton45 = PrzyciskOpisany(QStringLiteral("Pobierz GPS"), QStringLiteral("SpeedButton45"));
-    SpeedButton49 = PrzyciskOpisany(QStringLiteral("Go to GPS"), QStringLiteral("SpeedButton49"));
-    SpeedButton35 = PrzyciskIkona(TIkona::Udostepnij, QStringLiteral("SpeedButton35"), QStringLiteral("Udostępnij"));
-    TbiZRMEdit->DolnyPasek->dodajLewy(SpdbtnZRMEditWstecz2);
-    TbiZRMEdit->DolnyPasek->dodajSrodek(SpeedButton45);
-    TbiZRMEdit->DolnyPasek->dodajSrodek(SpeedButton49);
-    TbiZRMEdit->DolnyPasek->dodajPrawy(SpeedButton35);
-    TbiZRMEdit->CialoUklad->addStretch(1);
+const QString kPytanieUsun = QStringLiteral("Czy napewno chcesz usunąć wybraną pozycję ze Słownika ZRM ?");
+}  // namespace
 
-    TbiZRMFiltr = new TPage(QStringLiteral("TbiZRMFiltr"), QStringLiteral("Ustawienie Filtra Słownika"), true);
-    SpdbtnZRMFiltrWstecz = PrzyciskIkona(TIkona::Wstecz, QStringLiteral("SpdbtnZRMFiltrWstecz"), QStringLiteral("Wstecz"));
-    TbiZRMFiltr->GornyPasek->dodajLewy(SpdbtnZRMFiltrWstecz);
-    SpdbtnZRMFiltrWstecz2 = PrzyciskIkona(TIkona::Wstecz, QStringLiteral("SpdbtnZRMFiltrWstecz2"), QStringLiteral("Wstecz"));
-    SpeedButton48 = PrzyciskOpisany(QStringLiteral("Zerowanie filtra"), QStringLiteral("SpeedButton48"));
-    TbiZRMFiltr->DolnyPasek->dodajLewy(SpdbtnZRMFiltrWstecz2);
-    TbiZRMFiltr->DolnyPasek->dodajPrawy(SpeedButton48);
-    TbiZRMFiltr->CialoUklad->addStretch(1);
+TZRMList& TDictionaryPages::wpisy()
+{
+    // The window makes its lists at start; a window that never started (offline) gets one here.
+    if (!FForm.FZRMs)
+        FForm.FZRMs = std::make_unique<TZRMList>();
+    // The view lets go of the records it shares with the list, so the read refills the list's
+    // own memory instead of new memory of the dictionary's size.
+    Model->ustaw({}, {});
+    return *FForm.FZRMs;
+}
+
+void TDictionaryPages::Button20Click()
+{
+    FForm.Stan.TrybSlownika = QLatin1Char('1');
+    SpdbtnOK->hide();
+    FForm.CtaZRM->trigger();
+    WypelnijListeZRM();
+}
+
+void TDictionaryPages::Button1Click()
+{
+    FForm.Stan.TrybSlownika = QLatin1Char('2');
+    SpdbtnOK->setVisible(FForm.Edytor->JniKarty().isEmpty());
+    FForm.CtaZRM->trigger();
+    WypelnijListeZRMJni();
+}
+
+void TDictionaryPages::WypelnijListeZRM()
+{
+    TZRMList& lista = wpisy();
+    FForm.Dane().ZRMList(&lista);
+    WypelnijWidok(lista, {});
+}
+
+void TDictionaryPages::WypelnijListeZRMFiltr()
+{
+    TZRMList& lista = wpisy();
+    FForm.Dane().ZRMList(&lista);
+    const TFiltrZRMGotowy filtr(Filtr());
+    WypelnijWidok(lista, [&filtr](const TZRM& z) { return filtr.przechodzi(z); });
+}
+
+void TDictionaryPages::WypelnijListeZRMJni()
+{
+    TZRMList& lista = wpisy();
+    FForm.Dane().ZRMList(&lista);
+    const TWyborJni wybor(FForm.Edytor->JniKarty());
+    WypelnijWidok(lista, [&wybor](const TZRM& z) { return wybor.przechodzi(z); });
+}
+
+void TDictionaryPages::WypelnijWidok(const TZRMList& lista, const std::function<bool(const TZRM&)>& przechodzi)
+{
+    QVector<int> pozycje;
+    pozycje.reserve(lista.size());
+    for (int i = 0; i < lista.size(); ++i)
+        if (!przechodzi || przechodzi(lista[i]))
+            pozycje.append(i);
+    FForm.Stan.LiczbaZRM = pozycje.size();
+    Model->ustaw(lista, std::move(pozycje));
+}
+
+TFiltrZRM TDictionaryPages::Filtr() const
+{
+    TFiltrZRM f;
+    f.Miejsc = edtSlownikFiltrMiejsc->text();
+    f.Droga = edtSlownikFiltrDroga->text();
+    f.Km = edtSlownikFiltrKm->text();
+    f.Rodzaj = edtSlownikFiltrRodzaj->text();
+    f.Jni = edtSlownikFiltrJni->text();
+    f.DrogaLok = edtSlownikFiltrDrogaLok->text();
+    f.KmLok = edtSlownikFiltrKmLok->text();
+    f.NazObiekt = edtSlownikFiltrNazObiekt->text();
+    return f;
+}
+
+void TDictionaryPages::SpeedButton39Click()
+{
+    if (Filtr().pusty())
+        WypelnijListeZRM();
+    else
+        WypelnijListeZRMFiltr();
+}
+
+void TDictionaryPages::SpeedButton48Click()
+{
+    for (QLineEdit* e : {edtSlownikFiltrMiejsc, edtSlownikFiltrDroga, edtSlownikFiltrKm, edtSlownikFiltrRodzaj,
+                         edtSlownikFiltrJni, edtSlownikFiltrDrogaLok, edtSlownikFiltrKmLok, edtSlownikFiltrNazObiekt})
+        e->clear();
+}
+
+void TDictionaryPages::spdbtnStartZRMClick()
+{
+    LstvwZRMs->scrollTo(Model->index(0, 0));
+    LstvwZRMs->setFocus();
+}
+
+void TDictionaryPages::spdbtnEndZRMClick()
+{
+    LstvwZRMs->scrollTo(Model->index(Model->rowCount() - 1, 0));
+    LstvwZRMs->setFocus();
+}
+
+TZRM TDictionaryPages::CzytajWpis() const
+{
+    TZRM z;
+    z.Jni = edtJniZRM->text();
+    z.Droga = edtDrogaZRM->text();
+    z.Km = edtKmZRM->text();
+    z.DrogaLok = edtDrogaLokZRM->text();
+    z.KmLok = edtKmLokZRM->text();
+    z.Miejsc = edtMiejscZRM->text();
+    z.Rodzaj = edtRodzajZRM->text();
+    z.NazObiekt = doZapisu(edtNazObiektZRM);
+    z.MostDlug = edtMostDlugZRM->text();
+    z.MostSzer = edtMostSzerZRM->text();
+    z.RokBud = edtRokBudZRM->text();
+    z.Konstrukcja = doZapisu(edtKonstrukcjaZRM);
+    z.Material = edtMaterialZRM->text();
+    z.Otwory = edtOtworyZRM->text();
+    z.SwiatloPoz = edtSwiatkoPozZRM->text();
+    z.SwiatloPio = edtSwiatkoPioZRM->text();
+    z.Przeszkoda = doZapisu(edtPrzeszkodaZRM);
+    z.SzerGeogr = edtSzerGeogrZRM->text();
+    z.DlugGeogr = edtDlugGeogrZRM->text();
+    return z;
+}
+
+void TDictionaryPages::WypelnijWpis(const TZRM& z)
+{
+    edtJniZRM->setText(z.Jni);
+    edtDrogaZRM->setText(z.Droga);
+    edtKmZRM->setText(z.Km);
+    edtDrogaLokZRM->setText(z.DrogaLok);
+    edtKmLokZRM->setText(z.KmLok);
+    edtMiejscZRM->setText(z.Miejsc);
+    edtRodzajZRM->setText(z.Rodzaj);
+    doEdycji(edtNazObiektZRM, z.NazObiekt);
+    edtMostDlugZRM->setText(z.MostDlug);
+    edtMostSzerZRM->setText(z.MostSzer);
+    edtRokBudZRM->setText(z.RokBud);
+    doEdycji(edtKonstrukcjaZRM, z.Konstrukcja);
+    edtMaterialZRM->setText(z.Material);
+    edtOtworyZRM->setText(z.Otwory);
+    edtSwiatkoPozZRM->setText(z.SwiatloPoz);
+    edtSwiatkoPioZRM->setText(z.SwiatloPio);
+    doEdycji(edtPrzeszkodaZRM, z.Przeszkoda);
+    edtSzerGeogrZRM->setText(z.SzerGeogr);
+    edtDlugGeogrZRM->setText(z.DlugGeogr);
+}
+
+void TDictionaryPages::LstvwZRMsItemClick(int id)
+{
+    const bool zKarty = FForm.Stan.TrybSlownika == QLatin1Char('2');
+    SpeedButton45->setVisible(zKarty);
+    SpeedButton49->setVisible(!zKarty);
+    FForm.Stan.FCurrentIdZRM = id;
+    TZRM z;
+    FForm.Dane().ZRMRead(id, z);  // an entry that is gone gives empty fields
+    WypelnijWpis(z);
+    FForm.CtaZRMEdit->trigger();
+}
+
+void TDictionaryPages::ActAddZRMExecute()
+{
+    FForm.Stan.FCurrentIdZRM = -1;
+    WypelnijWpis(TZRM());
+    FForm.CtaZRMEdit->trigger();
+}
+
+void TDictionaryPages::ActSaveZRMExecute()
+{
+    TZRM z = CzytajWpis();
+    const int id = FForm.Stan.FCurrentIdZRM;
+    bool zapisany;
+    if (id < 0) {
+        zapisany = FForm.Dane().ZRMCreate(z) != -1;
+    } else {
+        z.Id = id;
+        zapisany = FForm.Dane().ZRMUpdate(z);
+    }
+    if (!zapisany) {
+        // The typed values stay in the editor, so the user can try again.
+        Dialogs().ShowMessage(QStringLiteral("Pozycja NIE została zapisana w Słowniku ZRM: baza słownika nie przyjęła "
+                                             "zapisu.\r\n\r\nDane pozostają w edytorze, spróbuj zapisać je ponownie."));
+        return;
+    }
+    if (FForm.Stan.TrybSlownika == QLatin1Char('1'))
+        WypelnijListeZRM();
+    ZaznaczWiersz(id < 0 ? Model->rowCount() - 1 : Model->wierszWpisu(id));
+    FForm.CtaZRM->trigger();
+}
+
+void TDictionaryPages::ZaznaczWiersz(int row)
+{
+    const QModelIndex index = Model->index(row, 0);
+    if (!index.isValid())
+        return;
+    LstvwZRMs->setCurrentIndex(index);
+    LstvwZRMs->scrollTo(index);
+}
+
+void TDictionaryPages::ActDeleteZRMExecute() { DeleteZRMPytanie({}); }
+
+void TDictionaryPages::DeleteZRMPytanie(const std::function<void()>& naNie)
+{
+    Dialogs().MessageDialog(kPytanieUsun, TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No},
+                            TMsgDlgBtn::Yes, [this, naNie](TModalResult r) {
+                                if (r == TModalResult::Yes)
+                                    RunGuarded([this] { UsunZRM(); });
+                                else if (naNie)
+                                    naNie();
+                            });
+}
+
+void TDictionaryPages::UsunZRM()
+{
+    const int id = FForm.Stan.FCurrentIdZRM;
+    if (id > 0) {
+        const bool usuniety = FForm.Dane().ZRMDelete(id);
+        // The fill shows what the dictionary really holds, so a row that was not deleted is back.
+        WypelnijListeZRM();
+        if (!usuniety)
+            Dialogs().ShowMessage(
+                QStringLiteral("Pozycja NIE została usunięta ze Słownika ZRM: baza słownika nie przyjęła zmiany."));
+    }
+    if (FForm.ActivePage() != TbiZRM)
+        FForm.CtaZRM->trigger();
+}
+
+void TDictionaryPages::LstvwZRMsDeleteItem(int id, const std::function<void()>& przywroc)
+{
+    FForm.Stan.FCurrentIdZRM = id;
+    DeleteZRMPytanie(przywroc);
+}
+
+void TDictionaryPages::UsunWierszGestem(int row)
+{
+    if (row < 0 || row >= Model->rowCount())
+        return;
+    const int id = Model->idWiersza(row);
+    const int pozycja = Model->usunWiersz(row);
+    LstvwZRMsDeleteItem(id, [this, row, pozycja] {
+        Model->wstawWiersz(row, pozycja);
+        ZaznaczWiersz(row);
+    });
+}
+
+void TDictionaryPages::SpdbtnOKClick()
+{
+    if (!FForm.Edytor->JniKarty().isEmpty() || !LstvwZRMs->selectionModel()->hasSelection())
+        return;
+    TMostKarty m;
+    m.Jni = edtJniZRM->text();
+    m.Droga = edtDrogaZRM->text();
+    m.Km = edtKmZRM->text();
+    m.DrogaLok = edtDrogaLokZRM->text();
+    m.KmLok = edtKmLokZRM->text();
+    m.Miejsc = edtMiejscZRM->text();
+    m.Rodzaj = edtRodzajZRM->text();
+    FForm.Edytor->UstawMost(m);
+    FForm.CtaEdit->trigger();
+}
+
+void TDictionaryPages::pokazMenu(const QPoint& pos)
+{
+    const QModelIndex index = LstvwZRMs->indexAt(pos);
+    if (!index.isValid())
+        return;
+    LstvwZRMs->setCurrentIndex(index);
+    QMenu menu(LstvwZRMs);
+    QAction* usun = menu.addAction(QStringLiteral("Usuń"));
+    if (menu.exec(LstvwZRMs->viewport()->mapToGlobal(pos)) == usun) {
+        const int row = index.row();
+        RunGuarded([this, row] { UsunWierszGestem(row); });
+    }
+}
+
+bool TDictionaryPages::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == LstvwZRMs && event->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Delete && LstvwZRMs->currentIndex().isValid()) {
+            const int row = LstvwZRMs->currentIndex().row();
+            RunGuarded([this, row] { UsunWierszGestem(row); });
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

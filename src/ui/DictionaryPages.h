@@ -1,16 +1,56 @@
-// The dictionary pages: list (TbiZRM), entry (TbiZRMEdit) and filter (TbiZRMFiltr).
+// The dictionary pages: list (TbiZRM), entry (TbiZRMEdit) and filter (TbiZRMFiltr). Opened from
+// the settings page for upkeep or from the card editor to fill a card's bridge fields.
 #pragma once
 
-#include <QObject>
+#include "Records.h"
+#include "ZRMFilter.h"
 
+#include <QObject>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
 class QListView;
+class QPlainTextEdit;
 class QToolButton;
 class TFormToDo;
 class TPage;
+class TZRMListModel;
 
 class TDictionaryPages final : public QObject {
 public:
     explicit TDictionaryPages(TFormToDo& form);
+
+    // Entry points.
+    void Button20Click();  // "Słownik" of the settings page: upkeep
+    void Button1Click();   // "Słownik" of the card editor: pick for the card
+
+    // Fills: every entry, the entries passing the filter page, the entries for the card's JNI.
+    void WypelnijListeZRM();
+    void WypelnijListeZRMFiltr();
+    void WypelnijListeZRMJni();
+    // The view part of a fill: rows for the records of `wpisy` that `przechodzi` lets through.
+    void WypelnijWidok(const TZRMList& wpisy, const std::function<bool(const TZRM&)>& przechodzi);
+
+    void SpeedButton39Click();   // refresh: filtered when a filter field is active
+    void SpeedButton48Click();   // "Zerowanie filtra"
+    void spdbtnStartZRMClick();  // "Start"
+    void spdbtnEndZRMClick();    // "End"
+    void LstvwZRMsItemClick(int id);
+    void ActAddZRMExecute();
+    void ActSaveZRMExecute();
+    void ActDeleteZRMExecute();
+    // The delete gesture on the entry `id`; `przywroc` puts its row back when nothing is deleted.
+    void LstvwZRMsDeleteItem(int id, const std::function<void()>& przywroc = {});
+    // Takes the row out of the view, then runs the delete gesture for its entry.
+    void UsunWierszGestem(int row);
+    void SpdbtnOKClick();        // "Ok": the entry into the card
+
+    TFiltrZRM Filtr() const;
+    TZRM CzytajWpis() const;
+    void WypelnijWpis(const TZRM& wpis);
+    // Selects a row and scrolls to it.
+    void ZaznaczWiersz(int row);
 
     TPage* TbiZRM;
     TPage* TbiZRMEdit;
@@ -25,6 +65,7 @@ public:
     QToolButton* SpdbtnFiltrZRM;    // "Filtr"
     QToolButton* SpdbtnOK;          // "Ok"
     QListView* LstvwZRMs;
+    TZRMListModel* Model;
 
     QToolButton* SpdbtnZRMEditWstecz;
     QToolButton* SpdbtnDeleteZRM;   // ActDeleteZRM
@@ -34,10 +75,50 @@ public:
     QToolButton* SpeedButton49;     // "Go to GPS"
     QToolButton* SpeedButton35;     // share
 
+    QLineEdit* edtJniZRM;
+    QLineEdit* edtDrogaZRM;
+    QLineEdit* edtKmZRM;
+    QLineEdit* edtDrogaLokZRM;
+    QLineEdit* edtKmLokZRM;
+    QLineEdit* edtMiejscZRM;
+    QLineEdit* edtRodzajZRM;
+    QPlainTextEdit* edtNazObiektZRM;
+    QLineEdit* edtMostDlugZRM;
+    QLineEdit* edtMostSzerZRM;
+    QLineEdit* edtRokBudZRM;
+    QPlainTextEdit* edtKonstrukcjaZRM;
+    QLineEdit* edtMaterialZRM;
+    QLineEdit* edtOtworyZRM;
+    QLineEdit* edtSwiatkoPozZRM;
+    QLineEdit* edtSwiatkoPioZRM;
+    QPlainTextEdit* edtPrzeszkodaZRM;
+    QLineEdit* edtSzerGeogrZRM;
+    QLineEdit* edtDlugGeogrZRM;
+
     QToolButton* SpdbtnZRMFiltrWstecz;
     QToolButton* SpdbtnZRMFiltrWstecz2;
     QToolButton* SpeedButton48;     // "Zerowanie filtra"
+    QLineEdit* edtSlownikFiltrMiejsc;
+    QLineEdit* edtSlownikFiltrDroga;
+    QLineEdit* edtSlownikFiltrKm;
+    QLineEdit* edtSlownikFiltrRodzaj;
+    QLineEdit* edtSlownikFiltrJni;
+    QLineEdit* edtSlownikFiltrDrogaLok;
+    QLineEdit* edtSlownikFiltrKmLok;
+    QLineEdit* edtSlownikFiltrNazObiekt;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void zbudujListe();
+    void zbudujEdycje();
+    void zbudujFiltr();
+    void pokazMenu(const QPoint& pos);
+    // The question before a delete; on Yes UsunZRM, otherwise `naNie`.
+    void DeleteZRMPytanie(const std::function<void()>& naNie);
+    void UsunZRM();
+    TZRMList& wpisy();
+
     TFormToDo& FForm;
 };

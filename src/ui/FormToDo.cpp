@@ -152,11 +152,14 @@ void TFormToDo::polaczNawigacje()
     WiazPrzycisk(Slownik->SpdbtnZRMEditWstecz2, CtaZRM);
     WiazPrzycisk(Slownik->SpdbtnZRMFiltrWstecz, CtaZRM);
     WiazPrzycisk(Slownik->SpdbtnZRMFiltrWstecz2, CtaZRM);
+    NaKlik(Tech->Button20, Slownik, [this] { Slownik->Button20Click(); });
+    NaKlik(Edytor->Button1, Slownik, [this] { Slownik->Button1Click(); });
     // Permissions.
     WiazPrzycisk(Uprawnienia->SpdbtnUpraWstecz, CtaTech);
     WiazPrzycisk(Uprawnienia->SpdbtnUpraWstecz2, CtaTech);
     WiazPrzycisk(Uprawnienia->SpdbtnUpraEditWstecz, CtaUpra);
     WiazPrzycisk(Uprawnienia->SpdbtnUpraEditWstecz2, CtaUpra);
+    NaKlik(Tech->Button22, Uprawnienia, [this] { Uprawnienia->Button22Click(); });
 }
 
 QWidget* TFormToDo::ActivePage() const { return TbctrlMain->ActiveTab(); }

@@ -1,0 +1,312 @@
+// The dictionary pages: filter, the two ways in and out, opening, saving, deleting and the pick
+// into the card.
+#include "dictionary_fixture.h"
+
+#include <QTest>
+
+namespace {
+const QString kPytanie = QStringLiteral("Czy napewno chcesz usunąć wybraną pozycję ze Słownika ZRM ?");
+}
+
+class DictTest : public DictUiTest {
+protected:
+    // Five bridges that tell the filter rules apart.
+    void SetUp() override
+    {
+        DictUiTest::SetUp();
+        a = zrm(QStringLiteral("ABC"), QStringLiteral("DK7"), QStringLiteral("12,5"), QStringLiteral("Nowa Wola"));
+        b = zrm(QStringLiteral("abc"), QStringLiteral("DK74"), QStringLiteral("12.5"), QStringLiteral("Wolanów"));
+        c = zrm(QStringLiteral("X1"), QStringLiteral("dk7"), QStringLiteral(" 12,5"), QStringLiteral("Kąty"),
+                QStringLiteral("kładka"));
+        d = zrm(QStringLiteral("ABC"), QStringLiteral("S7"), QStringLiteral("3"), QStringLiteral("Łódź"));
+        e = zrm(QStringLiteral("Y"), QStringLiteral("DW1"), QStringLiteral("12,5"), QStringLiteral("łódź"));
+    }
+    void openFromSettings()
+    {
+        startAs(QStringLiteral("U"));
+        dialogs.clear();
+        form->Tech->Button20->click();
+        ASSERT_EQ(form->ActivePage(), form->TbiZRM);
+    }
+    // The card editor with a new card whose JNI is `jni`, then its "Słownik".
+    void openFromCard(const QString& jni)
+    {
+        startAs(QStringLiteral("U"));
+        dialogs.clear();
+        form->Edytor->ActAdd();
+        form->Edytor->EdtCategory->setText(jni);
+        form->Edytor->Button1->click();
+        ASSERT_EQ(form->ActivePage(), form->TbiZRM);
+    }
+    void clickRow(int row)
+    {
+        QListView* v = form->Slownik->LstvwZRMs;
+        v->scrollTo(v->model()->index(row, 0));
+        const QRect r = v->visualRect(v->model()->index(row, 0));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    int a = 0, b = 0, c = 0, d = 0, e = 0;
+};
+
+TEST_F(DictTest, FilterRowsFoldOnlyWhatTheyShould)
+{
+    openFromSettings();
+    TDictionaryPages* s = form->Slownik;
+    EXPECT_EQ(listedZrm(), (QList<int>{a, b, c, d, e}));
+    struct TCase {
+        QLineEdit* field;
+        QString text;
+        QList<int> shown;
+    };
+    const QList<TCase> cases{
+        {s->edtSlownikFiltrDroga, QStringLiteral("dk7"), {a, c}},
+        {s->edtSlownikFiltrMiejsc, QStringLiteral("wola"), {a, b}},
+        {s->edtSlownikFiltrMiejsc, QStringLiteral("ł"), {e}},
+        {s->edtSlownikFiltrMiejsc, QStringLiteral("Ł"), {d}},
+        {s->edtSlownikFiltrKm, QStringLiteral("12,5"), {a, e}},
+        {s->edtSlownikFiltrKm, QStringLiteral("12.5"), {b}},
+        {s->edtSlownikFiltrKm, QStringLiteral(" 12,5"), {c}},
+        {s->edtSlownikFiltrKm, QStringLiteral("   "), {a, b, c, d, e}},
+        {s->edtSlownikFiltrRodzaj, QStringLiteral("KŁAD"), {}},
+        {s->edtSlownikFiltrJni, QStringLiteral("abc"), {a, b, d}},
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.field->objectName().toStdString() + " = '" + t.text.toStdString() + "'");
+        s->SpeedButton48->click();
+        t.field->setText(t.text);
+        s->SpeedButton39->click();
+        EXPECT_EQ(listedZrm(), t.shown);
+        EXPECT_EQ(form->Stan.LiczbaZRM, t.shown.size());
+    }
+    // Going back from the filter page applies nothing; clearing it does not refill either.
+    s->SpeedButton48->click();
+    s->edtSlownikFiltrDroga->setText(QStringLiteral("dk7"));
+    s->edtSlownikFiltrMiejsc->setText(QStringLiteral("wola"));
+    form->CtaZRMFiltr->trigger();
+    s->SpdbtnZRMFiltrWstecz->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiZRM);
+    EXPECT_EQ(listedZrm(), (QList<int>{a, b, d}));
+    s->SpeedButton39->click();
+    EXPECT_EQ(listedZrm(), QList<int>{a});
+    s->SpeedButton48->click();
+    EXPECT_EQ(listedZrm(), QList<int>{a});
+    s->SpeedButton39->click();
+    EXPECT_EQ(listedZrm(), (QList<int>{a, b, c, d, e}));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(DictTest, FromSettingsUpkeepAndBackToSettings)
+{
+    openFromSettings();
+    TDictionaryPages* s = form->Slownik;
+    EXPECT_EQ(form->Stan.TrybSlownika, QLatin1Char('1'));
+    EXPECT_TRUE(s->SpdbtnOK->isHidden());
+    clickRow(1);
+    EXPECT_EQ(form->ActivePage(), form->TbiZRMEdit);
+    EXPECT_EQ(form->Stan.FCurrentIdZRM, b);
+    EXPECT_EQ(s->edtMiejscZRM->text(), QStringLiteral("Wolanów"));
+    EXPECT_EQ(s->edtDrogaLokZRM->text(), QStringLiteral("Labc"));
+    EXPECT_TRUE(s->SpeedButton45->isHidden());
+    EXPECT_FALSE(s->SpeedButton49->isHidden());
+    s->SpdbtnZRMEditWstecz->click();
+    s->SpdbtnZRMWstecz2->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiTech);
+}
+
+TEST_F(DictTest, PickByCardJniListsExactMatchesAndEndShowsTheLastOne)
+{
+    for (int i = 0; i < 12; ++i)
+        zrm(QStringLiteral("ABC"), QStringLiteral("DK%1").arg(i), QString(), QStringLiteral("Las"));
+    openFromCard(QStringLiteral("ABC"));
+    TDictionaryPages* s = form->Slownik;
+    EXPECT_EQ(form->Stan.TrybSlownika, QLatin1Char('2'));
+    EXPECT_TRUE(s->SpdbtnOK->isHidden());
+    const QList<int> shown = listedZrm();
+    ASSERT_EQ(shown.size(), 14);
+    EXPECT_EQ(shown.mid(0, 2), (QList<int>{a, d}));  // "abc" is not the card's JNI
+    EXPECT_EQ(form->Stan.LiczbaZRM, 14);
+
+    QListView* v = s->LstvwZRMs;
+    EXPECT_TRUE(v->viewport()->rect().intersects(v->visualRect(v->model()->index(0, 0))));
+    s->spdbtnEndZRM->click();
+    EXPECT_TRUE(v->viewport()->rect().intersects(v->visualRect(v->model()->index(13, 0))));
+    EXPECT_FALSE(v->viewport()->rect().intersects(v->visualRect(v->model()->index(0, 0))));
+    EXPECT_EQ(form->focusWidget(), v);
+    s->spdbtnStartZRM->click();
+    EXPECT_TRUE(v->viewport()->rect().intersects(v->visualRect(v->model()->index(0, 0))));
+
+    // With a JNI on the card "Ok" changes nothing even when called.
+    clickRow(0);
+    EXPECT_TRUE(s->SpeedButton49->isHidden());
+    EXPECT_FALSE(s->SpeedButton45->isHidden());
+    form->CtaZRM->trigger();
+    s->SpdbtnOKClick();
+    EXPECT_EQ(form->ActivePage(), form->TbiZRM);
+    s->SpdbtnZRMWstecz->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+    EXPECT_EQ(form->Edytor->EdtDroga->text(), QString());
+}
+
+TEST_F(DictTest, OkCopiesTheSevenFieldsAsShownIntoTheCardWithoutSavingIt)
+{
+    openFromCard(QString());
+    TDictionaryPages* s = form->Slownik;
+    TCardEditor* ed = form->Edytor;
+    ed->MemoTemat->setPlainText(QStringLiteral("Przegląd"));
+    ed->EdtSzerok->setText(QStringLiteral("50,1"));
+    EXPECT_FALSE(s->SpdbtnOK->isHidden());
+    EXPECT_EQ(listedZrm(), (QList<int>{a, b, c, d, e}));
+
+    // No row selected yet: nothing happens.
+    s->SpdbtnOK->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiZRM);
+
+    clickRow(3);
+    ASSERT_EQ(form->ActivePage(), form->TbiZRMEdit);
+    s->edtKmZRM->setText(QStringLiteral("3,5"));  // typed, not saved: taken too
+    form->CtaZRM->trigger();
+    s->SpdbtnOK->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+    EXPECT_EQ(ed->EdtCategory->text(), QStringLiteral("ABC"));
+    EXPECT_EQ(ed->EdtDroga->text(), QStringLiteral("S7"));
+    EXPECT_EQ(ed->EdtKm->text(), QStringLiteral("3,5"));
+    EXPECT_EQ(ed->EdtDrogaLok->text(), QStringLiteral("LABC"));
+    EXPECT_EQ(ed->EdtKmLok->text(), QStringLiteral("0+1"));
+    EXPECT_EQ(ed->EdtMiejsc->text(), QStringLiteral("Łódź"));
+    EXPECT_EQ(ed->EdtRodzaj->text(), QStringLiteral("most"));
+    EXPECT_EQ(ed->MemoTemat->toPlainText(), QStringLiteral("Przegląd"));
+    EXPECT_EQ(ed->EdtSzerok->text(), QStringLiteral("50,1"));
+    EXPECT_TRUE(storedIds().isEmpty());
+    TZRM stored;
+    ASSERT_TRUE(dm->ZRMRead(d, stored));
+    EXPECT_EQ(stored.Km.toString(), QStringLiteral("3"));
+}
+
+TEST_F(DictTest, SavingWhileFilteredShowsEveryEntryWithTheSavedOneSelected)
+{
+    openFromSettings();
+    TDictionaryPages* s = form->Slownik;
+    s->edtSlownikFiltrMiejsc->setText(QStringLiteral("wola"));
+    s->SpeedButton39->click();
+    ASSERT_EQ(listedZrm(), (QList<int>{a, b}));
+    clickRow(1);
+    s->edtKmZRM->setText(QStringLiteral("13"));
+    s->edtKonstrukcjaZRM->setPlainText(QStringLiteral("płytowa\nżelbetowa"));
+    s->SpdbtnSaveZRM->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiZRM);
+    EXPECT_EQ(listedZrm(), (QList<int>{a, b, c, d, e}));
+    EXPECT_EQ(selectedRow(), 1);
+    TZRM stored;
+    ASSERT_TRUE(dm->ZRMRead(b, stored));
+    EXPECT_EQ(stored.Km.toString(), QStringLiteral("13"));
+    EXPECT_EQ(stored.Konstrukcja.toString(), QStringLiteral("płytowa\r\nżelbetowa"));
+    EXPECT_EQ(stored.Miejsc.toString(), QStringLiteral("Wolanów"));
+
+    // A new entry: its texts cut to the field widths, the last row selected.
+    s->SpdbtnAddZRM->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiZRMEdit);
+    EXPECT_EQ(form->Stan.FCurrentIdZRM, -1);
+    EXPECT_TRUE(s->edtJniZRM->text().isEmpty());
+    EXPECT_TRUE(s->edtKonstrukcjaZRM->toPlainText().isEmpty());
+    s->edtJniZRM->setText(QStringLiteral("JNI-ŻÓŁW-0123456789-XYZ"));
+    s->SpdbtnSaveZRM->click();
+    const QList<int> ids = storedZrm();
+    ASSERT_EQ(ids.size(), 6);
+    ASSERT_TRUE(dm->ZRMRead(ids.last(), stored));
+    EXPECT_EQ(stored.Jni.toString(), QStringLiteral("JNI-ŻÓŁW-0123456789-"));
+    EXPECT_EQ(listedZrm(), ids);
+    EXPECT_EQ(selectedRow(), 5);
+    EXPECT_EQ(form->Stan.FCurrentIdZRM, -1);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(DictTest, SavingFromACardLeavesThePickListAsItWas)
+{
+    openFromCard(QStringLiteral("ABC"));
+    TDictionaryPages* s = form->Slownik;
+    clickRow(1);
+    s->edtMiejscZRM->setText(QStringLiteral("Stary Łódź"));
+    s->SpdbtnSaveZRM->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiZRM);
+    EXPECT_EQ(listedZrm(), (QList<int>{a, d}));
+    EXPECT_EQ(selectedRow(), 1);
+}
+
+TEST_F(DictTest, DeleteGestureOnTheThirdFilteredRowAsksForThatEntry)
+{
+    openFromSettings();
+    TDictionaryPages* s = form->Slownik;
+    s->edtSlownikFiltrRodzaj->setText(QStringLiteral("MOST"));
+    s->SpeedButton39->click();
+    ASSERT_EQ(listedZrm(), (QList<int>{a, b, d, e}));
+
+    // No: the row is back at once and nothing is deleted.
+    QList<int> duringQuestion;
+    dialogs.onShow = [&](const TShownDialog&) { duringQuestion = listedZrm(); };
+    dialogs.answer(TModalResult::No);
+    s->LstvwZRMs->setFocus();
+    s->ZaznaczWiersz(2);
+    QTest::keyClick(s->LstvwZRMs, Qt::Key_Delete);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].Text, kPytanie);
+    EXPECT_EQ(dialogs.shown[0].Default, TMsgDlgBtn::Yes);
+    EXPECT_EQ(duringQuestion, (QList<int>{a, b, e}));
+    EXPECT_EQ(form->Stan.FCurrentIdZRM, d);
+    EXPECT_EQ(listedZrm(), (QList<int>{a, b, d, e}));
+    EXPECT_EQ(storedZrm(), (QList<int>{a, b, c, d, e}));
+
+    // Yes: that entry goes and the whole dictionary is listed.
+    dialogs.onShow = nullptr;
+    dialogs.answer(TModalResult::Yes);
+    s->UsunWierszGestem(2);
+    EXPECT_EQ(storedZrm(), (QList<int>{a, b, c, e}));
+    EXPECT_EQ(listedZrm(), (QList<int>{a, b, c, e}));
+
+    // From the editor: the question, then the list page.
+    clickRow(0);
+    dialogs.answer(TModalResult::Yes);
+    s->SpdbtnDeleteZRM->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiZRM);
+    EXPECT_EQ(storedZrm(), (QList<int>{b, c, e}));
+    EXPECT_EQ(dialogs.unscripted(), 0);
+}
+
+TEST_F(DictTest, FailedWritesAreReportedAndTheEditorKeepsItsValues)
+{
+    openFromSettings();
+    TDictionaryPages* s = form->Slownik;
+    dane->ZapisZRMZawodzi = true;
+
+    // An update and a create that the dictionary refuses.
+    clickRow(0);
+    s->edtMiejscZRM->setText(QStringLiteral("Zmieniona"));
+    s->SpdbtnSaveZRM->click();
+    ASSERT_EQ(dialogs.texts(TShownDialog::Message).size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].Text.contains(QStringLiteral("NIE została zapisana"))) << dialogs.shown[0].Text.toStdString();
+    EXPECT_EQ(form->ActivePage(), form->TbiZRMEdit);
+    EXPECT_EQ(s->edtMiejscZRM->text(), QStringLiteral("Zmieniona"));
+    TZRM stored;
+    ASSERT_TRUE(dm->ZRMRead(a, stored));
+    EXPECT_EQ(stored.Miejsc.toString(), QStringLiteral("Nowa Wola"));
+
+    s->SpdbtnAddZRM->click();
+    s->edtJniZRM->setText(QStringLiteral("NOWY"));
+    s->SpdbtnSaveZRM->click();
+    EXPECT_EQ(dialogs.texts(TShownDialog::Message).size(), 2);
+    EXPECT_EQ(form->ActivePage(), form->TbiZRMEdit);
+    EXPECT_EQ(s->edtJniZRM->text(), QStringLiteral("NOWY"));
+    EXPECT_EQ(storedZrm().size(), 5);
+
+    // A delete that the dictionary refuses: said so, and the row stays listed.
+    dialogs.clear();
+    dane->UsuwanieZRMZawodzi = true;
+    form->CtaZRM->trigger();
+    dialogs.answer(TModalResult::Yes);
+    s->UsunWierszGestem(1);
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown[0].Text, kPytanie);
+    EXPECT_TRUE(dialogs.shown[1].Text.contains(QStringLiteral("NIE została usunięta"))) << dialogs.shown[1].Text.toStdString();
+    EXPECT_EQ(listedZrm(), (QList<int>{a, b, c, d, e}));
+    EXPECT_EQ(storedZrm(), (QList<int>{a, b, c, d, e}));
+}

@@ -1,0 +1,198 @@
+// The permission pages: who may open them, whose records each role sees and may change, new
+// records, deleting, and failed writes.
+#include "dictionary_fixture.h"
+
+#include <QTest>
+
+namespace {
+const QString kPytanie = QStringLiteral("Czy napewno chcesz wykasować wybraną pozycję Uprawnień z chmury Azure ?");
+}
+
+class UpraTest : public DictUiTest {
+protected:
+    // An author, chiefs and users of two screen sets besides the signed-in user 7.
+    void SetUp() override
+    {
+        DictUiTest::SetUp();
+        const struct {
+            int id;
+            const char* kto;
+            const char* typ;
+        } others[] = {{1, "A", "1"}, {2, "N", "1"}, {3, "U", "1"}, {4, "U", "2"}, {5, "N", "2"}, {6, "A", "2"}};
+        for (const auto& o : others) {
+            TUpra u = user(o.id, QStringLiteral("50"), QLatin1String(o.typ));
+            u.Kto = QLatin1String(o.kto);
+            u.Imie = QStringLiteral("Osoba%1").arg(o.id);
+            storeUser(u);
+        }
+    }
+    void open(const QString& kto)
+    {
+        startAs(kto);
+        dialogs.clear();
+        form->Tech->Button22->click();
+    }
+    void clickRow(int row)
+    {
+        QListView* v = form->Uprawnienia->LstvwUpras;
+        const QRect r = v->visualRect(v->model()->index(row, 0));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+    }
+};
+
+TEST_F(UpraTest, UsersWithoutAChiefOrAuthorRoleAreTurnedAway)
+{
+    for (const QString& kto : {QStringLiteral("U"), QStringLiteral("a"), QString()}) {
+        SCOPED_TRACE(kto.isNull() ? std::string("no record") : kto.toStdString());
+        open(kto);  // without a role, the record of the round before is gone: no record at all
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].Text,
+                  QStringLiteral("Funkcja ta wymaga uprawnień Autora programu lub Naczelnika ... pa,pa ..."));
+        EXPECT_EQ(form->ActivePage(), form->TbiTech);
+        form.reset();
+        if (!kto.isNull()) {
+            ASSERT_TRUE(dm->UpraDelete(7));
+        }
+    }
+}
+
+TEST_F(UpraTest, AChiefSeesAndChangesOnlyHisScreenSetWithoutAuthors)
+{
+    open(QStringLiteral("N"));
+    TPermissionPages* p = form->Uprawnienia;
+    ASSERT_EQ(form->ActivePage(), form->TbiUpra);
+    EXPECT_EQ(listedUpra(), (QList<int>{2, 3, 7}));
+    EXPECT_FALSE(p->SpdbtnAddUpra->isEnabled());
+    EXPECT_FALSE(p->SpdbtnDeleteUpra->isEnabled());
+
+    // An author's record does not open, even when asked for directly.
+    p->LstvwUprasItemClick(1);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].Text,
+              QStringLiteral("Za niskie uprawnienia, aby edytować dane Autora programu ... pa,pa ..."));
+    EXPECT_EQ(form->ActivePage(), form->TbiUpra);
+
+    // The delete gesture removes nothing and the row stays.
+    dialogs.clear();
+    p->LstvwUpras->setFocus();
+    p->LstvwUpras->setCurrentIndex(p->Model->index(1, 0));
+    QTest::keyClick(p->LstvwUpras, Qt::Key_Delete);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(listedUpra(), (QList<int>{2, 3, 7}));
+    EXPECT_EQ(storedUser(3).Kto, QStringLiteral("U"));
+
+    // The record opens with role, limit and screen set read-only; a role "A" is refused.
+    clickRow(1);
+    ASSERT_EQ(form->ActivePage(), form->TbiUpraEdit);
+    EXPECT_EQ(form->Stan.FCurrentIdUpra, 3);
+    EXPECT_EQ(p->edtUpraImie->text(), QStringLiteral("Osoba3"));
+    EXPECT_EQ(p->edtUpraileWejsc->text(), QStringLiteral("4"));
+    EXPECT_TRUE(p->edtUpraileWejsc->isHidden());
+    EXPECT_TRUE(p->edtUpraId->isHidden());
+    for (QLineEdit* e : {p->edtUpraKto, p->edtUpraLimit, p->edtUpraTyp})
+        EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+    p->edtUpraKto->setText(QStringLiteral("A"));
+    p->SpdbtnSaveUpra->click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].Text, QStringLiteral("Za niskie uprawnienia, aby ustawić uprawnienie typu [A] "
+                                                    "przeznaczone dla Autora programu ... pa,pa ..."));
+    EXPECT_EQ(form->ActivePage(), form->TbiUpraEdit);
+    EXPECT_EQ(storedUser(3).Kto, QStringLiteral("U"));
+
+    // What a chief may change is stored with the other fields as they were.
+    p->edtUpraKto->setText(QStringLiteral("U"));
+    QTest::keyClicks(p->edtUpraBlokada, QStringLiteral("t"));
+    p->edtUpraBlokada->setText(QString());
+    QTest::keyClicks(p->edtUpraBlokada, QStringLiteral("t"));
+    EXPECT_EQ(p->edtUpraBlokada->text(), QStringLiteral("T"));
+    p->edtUpraKomunikat->setPlainText(QStringLiteral("Zadzwoń\ndo biura"));
+    p->SpdbtnSaveUpra->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiUpra);
+    const TUpra stored = storedUser(3);
+    EXPECT_EQ(stored.Blokada, QStringLiteral("T"));
+    EXPECT_EQ(stored.Komun, QStringLiteral("Zadzwoń\r\ndo biura"));
+    EXPECT_EQ(stored.Limit, QStringLiteral("50"));
+    EXPECT_EQ(stored.Ilewejsc, QStringLiteral("4"));
+    EXPECT_EQ(dialogs.shown.size(), 1);
+}
+
+TEST_F(UpraTest, TheAuthorSeesEveryoneAddsARecordAndPromotesIt)
+{
+    open(QStringLiteral("A"));
+    TPermissionPages* p = form->Uprawnienia;
+    EXPECT_EQ(listedUpra(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_TRUE(p->SpdbtnAddUpra->isEnabled());
+    EXPECT_TRUE(p->SpdbtnDeleteUpra->isEnabled());
+    for (QLineEdit* e : {p->edtUpraKto, p->edtUpraLimit, p->edtUpraTyp})
+        EXPECT_FALSE(e->isReadOnly()) << e->objectName().toStdString();
+
+    p->SpdbtnAddUpra->click();
+    ASSERT_EQ(form->ActivePage(), form->TbiUpraEdit);
+    EXPECT_EQ(form->Stan.FCurrentIdUpra, -1);
+    EXPECT_TRUE(p->edtUpraImie->text().isEmpty());
+    p->edtUpraImie->setText(QStringLiteral("Ewa"));
+    QTest::keyClicks(p->edtUpraKto, QStringLiteral("n"));
+    EXPECT_EQ(p->edtUpraKto->text(), QStringLiteral("N"));
+    p->edtUpraLimit->setText(QStringLiteral("999"));
+    p->SpdbtnSaveUpra->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiUpra);
+    ASSERT_EQ(listedUpra().size(), 8);
+    const int nowy = listedUpra().last();
+    TUpra stored = storedUser(nowy);
+    EXPECT_EQ(stored.Imie, QStringLiteral("Ewa"));
+    EXPECT_EQ(stored.Kto, QStringLiteral("U"));
+    EXPECT_EQ(stored.Limit, QStringLiteral("10"));
+    EXPECT_EQ(stored.Typ, QStringLiteral("1"));
+
+    clickRow(7);
+    ASSERT_EQ(form->Stan.FCurrentIdUpra, nowy);
+    p->edtUpraKto->setText(QStringLiteral("N"));
+    p->SpdbtnSaveUpra->click();
+    EXPECT_EQ(storedUser(nowy).Kto, QStringLiteral("N"));
+
+    // Deleting from the editor asks first.
+    clickRow(7);
+    dialogs.answer(TModalResult::Yes);
+    p->SpdbtnDeleteUpra->click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].Text, kPytanie);
+    EXPECT_EQ(form->ActivePage(), form->TbiUpra);
+    EXPECT_EQ(listedUpra(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    TUpra gone;
+    EXPECT_FALSE(dm->UpraRead(nowy, gone));
+}
+
+TEST_F(UpraTest, DeclinedAndFailedWritesLeaveTheRecordsAndSaySo)
+{
+    open(QStringLiteral("A"));
+    TPermissionPages* p = form->Uprawnienia;
+
+    // A declined gesture: the row is back at once.
+    dialogs.answer(TModalResult::No);
+    p->UsunWierszGestem(2);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].Text, kPytanie);
+    EXPECT_EQ(listedUpra(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(storedUser(3).Imie, QStringLiteral("Osoba3"));
+
+    // The record is removed behind the editor's back: the save is refused, the editor keeps it.
+    dialogs.clear();
+    clickRow(3);
+    ASSERT_EQ(form->Stan.FCurrentIdUpra, 4);
+    ASSERT_TRUE(dm->UpraDelete(4));
+    p->edtUpraImie->setText(QStringLiteral("Zmienione"));
+    p->SpdbtnSaveUpra->click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].Text.contains(QStringLiteral("NIE zostały zapisane"))) << dialogs.shown[0].Text.toStdString();
+    EXPECT_EQ(form->ActivePage(), form->TbiUpraEdit);
+    EXPECT_EQ(p->edtUpraImie->text(), QStringLiteral("Zmienione"));
+
+    // Deleting it now fails too, and says so.
+    dialogs.clear();
+    dialogs.answer(TModalResult::Yes);
+    p->SpdbtnDeleteUpra->click();
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[1].Text.contains(QStringLiteral("NIE została usunięta"))) << dialogs.shown[1].Text.toStdString();
+    EXPECT_EQ(form->ActivePage(), form->TbiUpra);
+    EXPECT_EQ(listedUpra(), (QList<int>{1, 2, 3, 5, 6, 7}));
+}

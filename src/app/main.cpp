@@ -7,7 +7,11 @@
 #include "GuardedApplication.h"
 #include "OpenWith.h"
 #include "QtDialogs.h"
+#include "Location.h"
+#include "QtLocation.h"
 #include "QtOpenWith.h"
+#include "QtShareSheet.h"
+#include "ShareSheet.h"
 #include "SystemPlatform.h"
 
 #include <memory>
@@ -23,6 +27,10 @@ int main(int argc, char** argv)
     TDialogsInstaller dialogsInstalled(&dialogs);
     TQtOpenWith opener;
     TOpenWithInstaller openerInstalled(&opener);
+    TQtLocation location;
+    TLocationInstaller locationInstalled(&location);
+    TQtShareSheet shareSheet;
+    TShareSheetInstaller shareSheetInstalled(&shareSheet);
 
     std::unique_ptr<TDMToDo> dataModule;
     if (!RunGuarded([&] { dataModule = std::make_unique<TDMToDo>(CompiledConfig().Storage); }))

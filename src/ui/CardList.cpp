@@ -7,6 +7,7 @@
 #include "Geo.h"
 #include "Handlers.h"
 #include "Look.h"
+#include "MapPages.h"
 #include "Page.h"
 #include "SettingsPage.h"
 
@@ -182,6 +183,7 @@ void TCardList::LstvwToDosItemClick(int id)
     FForm.CtaEdit->trigger();
     FForm.Zalaczniki->UstawPrzyciskiFoto();
     SpdbtnGoToFoto->setEnabled(true);
+    FForm.Mapy->SprawdzUprawnieniaGPS();
     ustawPozycje(card);
 }
 
@@ -230,6 +232,8 @@ void TCardList::UsunWierszGestem(int row)
 }
 
 int TCardList::WierszKarty(int id) const { return Model->wierszKarty(id); }
+
+void TCardList::UstawPozycjeNaZywo(const QString& text) { LblGPSMy->setText(text); }
 
 void TCardList::ZaznaczWiersz(int row)
 {

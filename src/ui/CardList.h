@@ -43,6 +43,8 @@ public:
     void ZaznaczWiersz(int row);
     // Row of the card with this Id in the list now shown, -1 when absent.
     int WierszKarty(int id) const;
+    // The device's live position, as the location area writes it.
+    void UstawPozycjeNaZywo(const QString& text);
 
     TPage* TbiList;
     TPage* TbiFiltr = nullptr;

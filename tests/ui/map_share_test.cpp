@@ -7,6 +7,7 @@
 #include "FakeHttpServer.h"
 #include "Location.h"
 #include "MapPages.h"
+#include "QtLocation.h"
 #include "ShareSheet.h"
 #include "ShareText.h"
 #include "Sharing.h"
@@ -368,4 +369,35 @@ TEST_F(MapShareTest, DictionaryEntryShare)
     form->Mapy->Udostepnianie->ShowShareSheetAction2->trigger();
     ASSERT_EQ(sheet.FUdostepnione.size(), 2);
     EXPECT_EQ(sheet.FUdostepnione[1].Tekst, sheet.FUdostepnione[0].Tekst);
+}
+
+TEST(QtLocationSource, ReplaysTheDemoTrackAndAnswersWithoutAPermissionService)
+{
+    UstawPlikNmea(QStringLiteral(AZRM_SOURCE_DIR "/scripts/demo_track.nmea"));
+    TQtLocation source;
+    QList<QList<TStatusUprawnienia>> answers;
+    source.PoprosOUprawnienia([&](const QList<TStatusUprawnienia>& a) { answers << a; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 5000));
+    EXPECT_EQ(answers, (QList<QList<TStatusUprawnienia>>{{TStatusUprawnienia::Przyznane}}));
+
+    QList<TPozycja> reports;
+    source.Aktywuj([&](const TPozycja&, const TPozycja& nowa) { reports << nowa; });
+    source.Aktywuj([&](const TPozycja&, const TPozycja&) { ADD_FAILURE() << "started twice"; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() >= 2; }, 10000));
+    EXPECT_NEAR(reports[0].Szerokosc, 50.86012, 1e-6);
+    EXPECT_NEAR(reports[0].Dlugosc, 20.65230, 1e-6);
+    EXPECT_GT(reports[1].Szerokosc, reports[0].Szerokosc);
+    UstawPlikNmea(QString());
+}
+
+TEST(QtLocationSource, MissingTrackFileReportsNothing)
+{
+    UstawPlikNmea(QStringLiteral("/nonexistent/track.nmea"));
+    TQtLocation source;
+    bool reported = false;
+    source.Aktywuj([&](const TPozycja&, const TPozycja&) { reported = true; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(source.Aktywny());
+    EXPECT_FALSE(reported);
+    UstawPlikNmea(QString());
 }

@@ -8,6 +8,8 @@
 #include "OpenWith.h"
 #include "QtDialogs.h"
 #include "Location.h"
+#include "Browser.h"
+#include "QtBrowser.h"
 #include "QtLocation.h"
 #include "QtOpenWith.h"
 #include "QtShareSheet.h"
@@ -21,6 +23,8 @@ int main(int argc, char** argv)
     // Qt gets only the program name, so no command-line option changes what the program does.
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    // The map browser's engine, loaded on the first map, shares the window's GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TGuardedApplication app(qtArgc, qtArgv);
     TSystemPlatform platform;
     TQtDialogs dialogs;
@@ -31,6 +35,8 @@ int main(int argc, char** argv)
     TLocationInstaller locationInstalled(&location);
     TQtShareSheet shareSheet;
     TShareSheetInstaller shareSheetInstalled(&shareSheet);
+    TQtBrowserFactory browsers;
+    TBrowserFactoryInstaller browsersInstalled(&browsers);
 
     std::unique_ptr<TDMToDo> dataModule;
     if (!RunGuarded([&] { dataModule = std::make_unique<TDMToDo>(CompiledConfig().Storage); }))

@@ -1,5 +1,6 @@
 #include "MapPages.h"
 
+#include "Browser.h"
 #include "CardEditor.h"
 #include "CardList.h"
 #include "Dialogs.h"
@@ -21,7 +22,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 namespace {
 const QString kBrakWspolrzednych = QStringLiteral("Brak współrzędnych dla tej lokalizacji ... zrób coś z tym !!!");
@@ -108,24 +108,24 @@ void TMapPages::LocationSensor1LocationChanged(const TPozycja&, const TPozycja& 
 
 // Maps.
 
-QWebEngineView* TMapPages::nowaPrzegladarka(TPage* page, QWebEngineView*& current)
+QWidget* TMapPages::nowaPrzegladarka(TPage* page, QWidget*& current)
 {
-    // One live map per page: the earlier browser goes before the new one comes.
+    // One live map per page: the earlier browser goes once the new one exists.
+    QWidget* view = BrowserFactory().NowaPrzegladarka();
     delete current;
     current = nullptr;
-    auto* view = new QWebEngineView;
     view->setObjectName(page->objectName() + QStringLiteral("_Przegladarka"));
     page->CialoUklad->addWidget(view, 1);
     current = view;
     return view;
 }
 
-void TMapPages::nawiguj(QWebEngineView* view, int index, const QString& szer, const QString& dl)
+void TMapPages::nawiguj(QWidget* view, int index, const QString& szer, const QString& dl)
 {
     if (!view || index < 0 || index > 2)
         return;
     const QString adres = AdresMapy(FForm.Konfiguracja().MapsHost, static_cast<TRodzajMapy>(index), szer, dl);
-    view->load(QUrl(adres, QUrl::StrictMode));
+    view->setProperty("url", QUrl(adres, QUrl::StrictMode));
 }
 
 void TMapPages::ActGPSExecute()
@@ -137,7 +137,7 @@ void TMapPages::ActGPSExecute()
     cmbMapType->setCurrentIndex(-1);
     try {
         FForm.CtaGPS->trigger();
-        QWebEngineView* view = nowaPrzegladarka(TbiGPS, PrzegladarkaGPS);
+        QWidget* view = nowaPrzegladarka(TbiGPS, PrzegladarkaGPS);
         nawiguj(view, 0, FForm.Edytor->EdtSzerok->text(), FForm.Edytor->EdtDlug->text());
         cmbMapType->setCurrentIndex(0);
     } catch (...) {
@@ -162,7 +162,7 @@ void TMapPages::ActGPSZRMExecute()
     // navigates only when another item was showing.
     try {
         FForm.CtaGPSZRM->trigger();
-        QWebEngineView* view = nowaPrzegladarka(TbiGPSZRM, PrzegladarkaGPSZRM);
+        QWidget* view = nowaPrzegladarka(TbiGPSZRM, PrzegladarkaGPSZRM);
         nawiguj(view, 0, szer, dl);
         cmbMapType2->setCurrentIndex(0);
     } catch (...) {

@@ -1,6 +1,6 @@
 // The two map pages (TbiGPS for the card, TbiGPSZRM for the dictionary entry), the live
 // position from the location source, and the share actions. The browser is made only when a
-// map is shown, so the window starts without it.
+// map is shown (its engine is loaded then), so the window starts without it.
 #pragma once
 
 #include "Location.h"
@@ -11,7 +11,6 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QToolButton;
-class QWebEngineView;
 class TFormToDo;
 class TPage;
 class TUdostepnianie;
@@ -43,13 +42,13 @@ public:
     QAction* ActGPS;
     QAction* ActGPSZRM;
     // The page's one live browser, the newest; none until the page is first shown.
-    QWebEngineView* PrzegladarkaGPS = nullptr;
-    QWebEngineView* PrzegladarkaGPSZRM = nullptr;
+    QWidget* PrzegladarkaGPS = nullptr;
+    QWidget* PrzegladarkaGPSZRM = nullptr;
     TUdostepnianie* Udostepnianie;
 
 private:
-    void nawiguj(QWebEngineView* view, int index, const QString& szer, const QString& dl);
-    QWebEngineView* nowaPrzegladarka(TPage* page, QWebEngineView*& current);
+    void nawiguj(QWidget* view, int index, const QString& szer, const QString& dl);
+    QWidget* nowaPrzegladarka(TPage* page, QWidget*& current);
 
     TFormToDo& FForm;
 };

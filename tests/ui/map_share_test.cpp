@@ -3,10 +3,13 @@
 #include "ui_fixture.h"
 
 #include "AttachmentPages.h"
+#include "Browser.h"
 #include "DictionaryPages.h"
 #include "FakeHttpServer.h"
 #include "Location.h"
 #include "MapPages.h"
+#include "PlatformError.h"
+#include "QtBrowser.h"
 #include "QtLocation.h"
 #include "ShareSheet.h"
 #include "ShareText.h"
@@ -26,6 +29,12 @@ namespace {
 const QString kBrak = QStringLiteral("Brak współrzędnych dla tej lokalizacji ... zrób coś z tym !!!");
 const QString kOdmowa = QStringLiteral("Cannot use GPS because the required permission has not been granted");
 const QString D(55, QLatin1Char('-'));
+
+// The browsers as the program's module makes them, linked in here so the tests can read them.
+class TTestBrowsers final : public IBrowserFactory {
+public:
+    QWidget* NowaPrzegladarka() override { return new QWebEngineView; }
+};
 
 // The dictionary editor's fields the map and share actions read. They are the dictionary
 // pages' own; a build that has not got them yet gets stand-ins of the same names.
@@ -101,6 +110,7 @@ protected:
         return ::testing::AssertionFailure() << "shows " << current().toStdString() << ", not " << expected.toStdString();
     }
     QString host() const { return config.MapsHost; }
+    QWebEngineView* zrmView() const { return qobject_cast<QWebEngineView*>(form->Mapy->PrzegladarkaGPSZRM); }
 
     QList<TShownDialog> shown(TShownDialog::TKind kind) const
     {
@@ -119,6 +129,8 @@ protected:
     }};
     TFakeLocation location;
     TFakeShareSheet sheet;
+    TTestBrowsers browsers;
+    TBrowserFactoryInstaller browsersInstalled{&browsers};
 };
 
 TEST_F(MapShareTest, NoPositionSourceShowsNothingAndAsksNothing)
@@ -193,7 +205,7 @@ TEST_F(MapShareTest, CardMapNavigatesTheNewestBrowserByTheChooser)
     form->Edytor->SpeedButton8->click();
     EXPECT_EQ(form->ActivePage(), form->TbiGPS);
     EXPECT_EQ(form->Mapy->cmbMapType->currentIndex(), 0);
-    QPointer<QWebEngineView> first = form->Mapy->PrzegladarkaGPS;
+    QPointer<QWebEngineView> first = qobject_cast<QWebEngineView*>(form->Mapy->PrzegladarkaGPS);
     ASSERT_TRUE(first);
     EXPECT_TRUE(shows(first, search));
     EXPECT_TRUE(requested(search));
@@ -206,7 +218,7 @@ TEST_F(MapShareTest, CardMapNavigatesTheNewestBrowserByTheChooser)
     form->Mapy->SpeedButton22->click();
     ASSERT_EQ(form->ActivePage(), form->TbiEdit);
     form->Edytor->SpeedButton8->click();
-    QWebEngineView* second = form->Mapy->PrzegladarkaGPS;
+    QWebEngineView* second = qobject_cast<QWebEngineView*>(form->Mapy->PrzegladarkaGPS);
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(form->TbiGPS->findChildren<QWebEngineView*>(), QList<QWebEngineView*>{second});
     EXPECT_TRUE(shows(second, search));
@@ -242,7 +254,7 @@ TEST_F(MapShareTest, DictionaryMapKeepsItsChooserAndTakesTheCardsCoordinates)
     EXPECT_EQ(form->ActivePage(), form->TbiGPSZRM);
     EXPECT_EQ(changes.size(), 1);  // from no selection to "Mapa"
     const QString search = QStringLiteral("/maps/search/?api=1&query=50.5%2C+21.25&hl=pl");
-    EXPECT_TRUE(shows(form->Mapy->PrzegladarkaGPSZRM, search));
+    EXPECT_TRUE(shows(zrmView(), search));
     EXPECT_TRUE(requested(search));
 
     // Shown again with "Mapa" still chosen: the chooser does not change and is not reset.
@@ -251,13 +263,13 @@ TEST_F(MapShareTest, DictionaryMapKeepsItsChooserAndTakesTheCardsCoordinates)
     EXPECT_EQ(changes.size(), 1);
     EXPECT_EQ(form->TbiGPSZRM->findChildren<QWebEngineView*>().size(), 1);
     form->Mapy->cmbMapType2->setCurrentIndex(1);
-    EXPECT_TRUE(shows(form->Mapy->PrzegladarkaGPSZRM, QStringLiteral("/maps/@?api=1&map_action=pano&viewpoint=50.5%2C+21.25")));
+    EXPECT_TRUE(shows(zrmView(), QStringLiteral("/maps/@?api=1&map_action=pano&viewpoint=50.5%2C+21.25")));
 
     // With "Street View" chosen, showing the map again switches back to "Mapa".
     form->Mapy->SpeedButton50->click();
     form->Slownik->SpeedButton49->click();
     EXPECT_EQ(changes.size(), 3);
-    EXPECT_TRUE(shows(form->Mapy->PrzegladarkaGPSZRM, search));
+    EXPECT_TRUE(shows(zrmView(), search));
 
     // A new card has empty coordinates: both fields become empty, and the map is refused.
     form->Edytor->ActAdd();
@@ -278,7 +290,7 @@ TEST_F(MapShareTest, HostileCoordinatesCannotLeaveTheMapsService)
     setZrm("edtSzerGeogrZRM", QStringLiteral("50#x"));
     setZrm("edtDlugGeogrZRM", QStringLiteral("20&hl=en /../../evil?"));
     form->Slownik->SpeedButton49->click();
-    QWebEngineView* v = form->Mapy->PrzegladarkaGPSZRM;
+    QWebEngineView* v = zrmView();
     ASSERT_TRUE(v);
     ASSERT_TRUE(QTest::qWaitFor([v] { return !v->url().isEmpty(); }, 20000));
     const QUrl u = v->url();
@@ -400,4 +412,19 @@ TEST(QtLocationSource, MissingTrackFileReportsNothing)
     EXPECT_TRUE(source.Aktywny());
     EXPECT_FALSE(reported);
     UstawPlikNmea(QString());
+}
+
+TEST(QtBrowserModule, MakesBrowsersOrSaysWhyNot)
+{
+    TQtBrowserFactory module(QStringLiteral(AZRM_BINARY_DIR));
+    std::unique_ptr<QWidget> view(module.NowaPrzegladarka());
+    EXPECT_TRUE(qobject_cast<QWebEngineView*>(view.get()));
+
+    TQtBrowserFactory missing(QStringLiteral("/nonexistent"));
+    try {
+        delete missing.NowaPrzegladarka();
+        FAIL() << "made a browser without its module";
+    } catch (const TPlatformError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Nie można uruchomić przeglądarki map")));
+    }
 }

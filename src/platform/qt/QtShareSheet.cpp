@@ -9,11 +9,12 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -74,7 +75,9 @@ void TQtShareSheet::Udostepnij(const QString& text, const QImage& picture)
     auto* l = new QVBoxLayout(&dlg);
     if (!picture.isNull()) {
         auto* img = new QLabel(&dlg);
-        img->setPixmap(QPixmap::fromImage(picture.scaled(320, 240, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        const bool duzy = picture.width() > 300 || picture.height() > 220;
+        img->setPixmap(QPixmap::fromImage(duzy ? picture.scaled(300, 220, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                               : picture));
         img->setAlignment(Qt::AlignCenter);
         l->addWidget(img);
     }
@@ -84,20 +87,28 @@ void TQtShareSheet::Udostepnij(const QString& text, const QImage& picture)
         t->setPlainText(text);
         l->addWidget(t);
     }
-    auto* przyciski = new QDialogButtonBox(&dlg);
-    QPushButton* kopiuj = przyciski->addButton(QStringLiteral("Kopiuj do schowka"), QDialogButtonBox::ActionRole);
-    QPushButton* mail = przyciski->addButton(QStringLiteral("Wyślij e-mailem"), QDialogButtonBox::ActionRole);
-    QPushButton* plik = przyciski->addButton(QStringLiteral("Zapisz do pliku"), QDialogButtonBox::ActionRole);
-    przyciski->addButton(QStringLiteral("Zamknij"), QDialogButtonBox::RejectRole);
+    // Two rows of two, so the dialog stays as narrow as the window.
+    auto* przyciski = new QGridLayout;
+    auto* kopiuj = new QPushButton(QStringLiteral("Kopiuj do schowka"), &dlg);
+    auto* mail = new QPushButton(QStringLiteral("Wyślij e-mailem"), &dlg);
+    auto* plik = new QPushButton(QStringLiteral("Zapisz do pliku"), &dlg);
+    auto* zamknij = new QPushButton(QStringLiteral("Zamknij"), &dlg);
+    przyciski->addWidget(kopiuj, 0, 0);
+    przyciski->addWidget(mail, 0, 1);
+    przyciski->addWidget(plik, 1, 0);
+    przyciski->addWidget(zamknij, 1, 1);
     // Mail carries only text; the picture goes by the clipboard or a file.
     mail->setEnabled(!text.isEmpty());
-    l->addWidget(przyciski);
-    QObject::connect(przyciski, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    l->addLayout(przyciski);
+    QObject::connect(zamknij, &QPushButton::clicked, &dlg, &QDialog::reject);
     QObject::connect(kopiuj, &QPushButton::clicked, &dlg, [&] {
+        // Both go along: the application pasted into takes what it can use.
+        auto* dane = new QMimeData;
+        if (!text.isEmpty())
+            dane->setText(text);
         if (!picture.isNull())
-            QApplication::clipboard()->setImage(picture);
-        else
-            QApplication::clipboard()->setText(text);
+            dane->setImageData(picture);
+        QApplication::clipboard()->setMimeData(dane);
         dlg.accept();
     });
     QObject::connect(mail, &QPushButton::clicked, &dlg, [&] {
@@ -108,5 +119,6 @@ void TQtShareSheet::Udostepnij(const QString& text, const QImage& picture)
             dlg.accept();
     });
     QObject::connect(plik, &QPushButton::clicked, &dlg, [&] { zapisz(&dlg, text, picture); });
+    dlg.resize(340, dlg.sizeHint().height());
     dlg.exec();
 }

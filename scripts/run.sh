@@ -74,4 +74,5 @@ if [ "$(id -u)" -eq 0 ]; then
   export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu --disable-background-networking --disable-component-update"
 fi
 cd "$demo/work"
-exec "$here/build/AzureZRM2"
+# A short recorded walk across the Kielce viaduct stands in for a GPS, so the live position moves.
+exec "$here/build/AzureZRM2" --nmea "$here/scripts/demo_track.nmea"

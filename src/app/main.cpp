@@ -1,14 +1,20 @@
 // The program: the data module on the compiled-in configuration, then the main window. It takes
 // no arguments and reads no environment of its own.
+#include "Browser.h"
 #include "DMToDo.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
 #include "FormToDo.h"
 #include "GuardedApplication.h"
+#include "Location.h"
 #include "OpenWith.h"
+#include "QtBrowser.h"
 #include "QtDialogs.h"
+#include "QtLocation.h"
 #include "QtOpenWith.h"
+#include "QtShareSheet.h"
 #include "QtTranslations.h"
+#include "ShareSheet.h"
 #include "SystemPlatform.h"
 
 #include <memory>
@@ -18,6 +24,8 @@ int main(int argc, char** argv)
     // Qt gets only the program name, so no command-line option changes what the program does.
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    // The map browser's engine, loaded on the first map, shares the window's GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TGuardedApplication app(qtArgc, qtArgv);
     WczytajTlumaczeniaQt();
     TSystemPlatform platform;
@@ -25,6 +33,12 @@ int main(int argc, char** argv)
     TDialogsInstaller dialogsInstalled(&dialogs);
     TQtOpenWith opener;
     TOpenWithInstaller openerInstalled(&opener);
+    TQtLocation location;
+    TLocationInstaller locationInstalled(&location);
+    TQtShareSheet shareSheet;
+    TShareSheetInstaller shareSheetInstalled(&shareSheet);
+    TQtBrowserFactory browsers;
+    TBrowserFactoryInstaller browsersInstalled(&browsers);
 
     std::unique_ptr<TDMToDo> dataModule;
     if (!RunGuarded([&] { dataModule = std::make_unique<TDMToDo>(CompiledConfig().Storage); }))

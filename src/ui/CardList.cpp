@@ -9,6 +9,7 @@
 #include "Handlers.h"
 #include "Look.h"
 #include "Numbers.h"
+#include "MapPages.h"
 #include "Page.h"
 #include "SettingsPage.h"
 
@@ -214,6 +215,7 @@ void TCardList::LstvwToDosItemClick(int id)
     FForm.CtaEdit->trigger();
     FForm.Zalaczniki->UstawPrzyciskiFoto();
     SpdbtnGoToFoto->setEnabled(true);
+    FForm.Mapy->SprawdzUprawnieniaGPS();
     ustawPozycje(card);
 }
 
@@ -265,6 +267,8 @@ void TCardList::UsunWierszGestem(int row)
 }
 
 int TCardList::WierszKarty(int id) const { return Model->wierszKarty(id); }
+
+void TCardList::UstawPozycjeNaZywo(const QString& text) { LblGPSMy->setText(text); }
 
 void TCardList::ZaznaczWiersz(int row)
 {

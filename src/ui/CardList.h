@@ -45,6 +45,8 @@ public:
     int WierszKarty(int id) const;
     // The cards the list shows now (after the filter), in the shown order.
     TToDoList PokazaneKarty() const;
+    // The device's live position, as the location area writes it.
+    void UstawPozycjeNaZywo(const QString& text);
 
     TPage* TbiList;
     TPage* TbiFiltr = nullptr;

@@ -1,5 +1,7 @@
 #include "DictionaryPages.h"
 
+#include "ShareText.h"
+
 #include "CardEditor.h"
 #include "Dialogs.h"
 #include "FormToDo.h"
@@ -318,4 +320,35 @@ bool TDictionaryPages::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+Udostepnianie::TZRMDoUdostepnienia TDictionaryPages::TekstyEdycji() const
+{
+    Udostepnianie::TZRMDoUdostepnienia z;
+    z.Jni = edtJniZRM->text();
+    z.Droga = edtDrogaZRM->text();
+    z.Km = edtKmZRM->text();
+    z.DrogaLok = edtDrogaLokZRM->text();
+    z.KmLok = edtKmLokZRM->text();
+    z.Miejsc = edtMiejscZRM->text();
+    z.Rodzaj = edtRodzajZRM->text();
+    z.MostDlug = edtMostDlugZRM->text();
+    z.MostSzer = edtMostSzerZRM->text();
+    z.RokBud = edtRokBudZRM->text();
+    z.Konstrukcja = edtKonstrukcjaZRM->toPlainText();
+    z.Material = edtMaterialZRM->text();
+    z.Otwory = edtOtworyZRM->text();
+    z.SwiatloPoz = edtSwiatkoPozZRM->text();
+    z.SwiatloPio = edtSwiatkoPioZRM->text();
+    z.Przeszkoda = edtPrzeszkodaZRM->toPlainText();
+    z.NazObiekt = edtNazObiektZRM->toPlainText();
+    z.SzerGeogr = edtSzerGeogrZRM->text();
+    z.DlugGeogr = edtDlugGeogrZRM->text();
+    return z;
+}
+
+void TDictionaryPages::UstawWspolrzedneEdycji(const QString& szerokosc, const QString& dlugosc)
+{
+    edtSzerGeogrZRM->setText(szerokosc);
+    edtDlugGeogrZRM->setText(dlugosc);
 }

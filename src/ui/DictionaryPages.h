@@ -8,6 +8,10 @@
 #include <QObject>
 #include <functional>
 
+namespace Udostepnianie {
+struct TZRMDoUdostepnienia;
+}
+
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -48,6 +52,10 @@ public:
 
     TFiltrZRM Filtr() const;
     TZRM CzytajWpis() const;
+    // The editor's texts as typed (not cut to the entry's widths), for sharing and the map.
+    Udostepnianie::TZRMDoUdostepnienia TekstyEdycji() const;
+    // "Pobierz GPS": the card's coordinates into the editor's two coordinate fields.
+    void UstawWspolrzedneEdycji(const QString& szerokosc, const QString& dlugosc);
     void WypelnijWpis(const TZRM& wpis);
     // Selects a row and scrolls to it.
     void ZaznaczWiersz(int row);

@@ -144,6 +144,7 @@ void TFormToDo::polaczNawigacje()
     // Maps.
     WiazPrzycisk(Mapy->SpeedButton22, CtaEdit);
     WiazPrzycisk(Mapy->SpeedButton50, CtaZRMEdit);
+    Mapy->Polacz();  // "Go to GPS", "Pobierz GPS" and the share buttons
     // Dictionary.
     NaKlik(Slownik->SpdbtnZRMWstecz, this, [this] { ActSkokSlownikExecute(); });
     NaKlik(Slownik->SpdbtnZRMWstecz2, this, [this] { ActSkokSlownikExecute(); });

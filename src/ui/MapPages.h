@@ -1,18 +1,36 @@
-// The two map pages (TbiGPS for the card, TbiGPSZRM for the dictionary entry). The browser is
-// made only when a map is first shown, so the window starts without it.
+// The two map pages (TbiGPS for the card, TbiGPSZRM for the dictionary entry), the live
+// position from the location source, and the share actions. The browser is made only when a
+// map is shown (its engine is loaded then), so the window starts without it.
 #pragma once
+
+#include "Location.h"
 
 #include <QObject>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QToolButton;
 class TFormToDo;
 class TPage;
+class TUdostepnianie;
 
 class TMapPages final : public QObject {
 public:
     explicit TMapPages(TFormToDo& form);
+    // Connects the buttons of the other pages that lead here (run once every page exists).
+    void Polacz();
+
+    // Asks for the location permission each time a card is opened; the first granted answer
+    // starts the position reports.
+    void SprawdzUprawnieniaGPS();
+    void LocationSensor1LocationChanged(const TPozycja& stara, const TPozycja& nowa);
+
+    void ActGPSExecute();
+    void cmbMapTypeChange();
+    void ActGPSZRMExecute();
+    void cmbMapType2Change();
+    void SpeedButton45Click();  // "Pobierz GPS"
 
     TPage* TbiGPS;
     TPage* TbiGPSZRM;
@@ -21,7 +39,16 @@ public:
     QComboBox* cmbMapType;
     QToolButton* SpeedButton50;  // back to the dictionary entry
     QComboBox* cmbMapType2;
+    QAction* ActGPS;
+    QAction* ActGPSZRM;
+    // The page's one live browser, the newest; none until the page is first shown.
+    QWidget* PrzegladarkaGPS = nullptr;
+    QWidget* PrzegladarkaGPSZRM = nullptr;
+    TUdostepnianie* Udostepnianie;
 
 private:
+    void nawiguj(QWidget* view, int index, const QString& szer, const QString& dl);
+    QWidget* nowaPrzegladarka(TPage* page, QWidget*& current);
+
     TFormToDo& FForm;
 };

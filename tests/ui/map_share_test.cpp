@@ -1,0 +1,427 @@
+// Live position, map pages and share actions of the window: the location source and the share
+// sheet are scripted fakes, the maps service is a loopback server that records each request.
+#include "ui_fixture.h"
+
+#include "AttachmentPages.h"
+#include "Browser.h"
+#include "DictionaryPages.h"
+#include "FakeHttpServer.h"
+#include "Location.h"
+#include "MapPages.h"
+#include "PlatformError.h"
+#include "QtBrowser.h"
+#include "QtLocation.h"
+#include "ShareSheet.h"
+#include "ShareText.h"
+#include "Sharing.h"
+
+#include <QComboBox>
+#include <QPainter>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+const QString kBrak = QStringLiteral("Brak współrzędnych dla tej lokalizacji ... zrób coś z tym !!!");
+const QString kOdmowa = QStringLiteral("Cannot use GPS because the required permission has not been granted");
+const QString D(55, QLatin1Char('-'));
+
+// The browsers as the program's module makes them, linked in here so the tests can read them.
+class TTestBrowsers final : public IBrowserFactory {
+public:
+    QWidget* NowaPrzegladarka() override { return new QWebEngineView; }
+};
+
+}  // namespace
+
+class MapShareTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        // Chromium as root needs no sandbox; no background traffic to outside hosts.
+        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+                    "--no-sandbox --disable-gpu --disable-background-networking --disable-component-update");
+        UiTest::SetUp();
+        config.MapsHost = QStringLiteral("http://127.0.0.1:%1").arg(maps.port());
+    }
+
+    int demoCard(const QString& szer, const QString& dl)
+    {
+        TToDo c;
+        c.Temat = QStringLiteral("Most na rzece\nstan dobry");
+        c.Jni = QStringLiteral("JNI 30010007");
+        c.Droga = QStringLiteral("DK7");
+        c.Km = QStringLiteral("112+450");
+        c.Miejsc = QStringLiteral("Jędrzejów");
+        c.Rodzaj = QStringLiteral("most");
+        c.Szerok = szer;
+        c.Dlug = dl;
+        c.Memo1 = QStringLiteral("Zarysowania płyty.\r\nKapy do naprawy.");
+        return card(c);
+    }
+    void open(int id) { form->Lista->LstvwToDosItemClick(id); }
+
+    // The dictionary editor's fields by their names, as a user finds them on the screen.
+    QWidget* zrmField(const char* name)
+    {
+        QWidget* w = form->TbiZRMEdit->findChild<QWidget*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QString zrm(const char* name)
+    {
+        QWidget* w = zrmField(name);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            return e->text();
+        return qobject_cast<QPlainTextEdit*>(w)->toPlainText();
+    }
+    void setZrm(const char* name, const QString& text)
+    {
+        QWidget* w = zrmField(name);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(text);
+        else
+            qobject_cast<QPlainTextEdit*>(w)->setPlainText(text);
+    }
+
+    // Waits until the maps server has been asked for `target`.
+    bool requested(const QString& target)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (const FakeHttpServer::Request& r : maps.requests())
+                    if (QString::fromLatin1(r.target) == target)
+                        return true;
+                return false;
+            },
+            20000);
+    }
+    // The browser shows the maps server's `path` once its navigation has gone through.
+    ::testing::AssertionResult shows(QWebEngineView* v, const QString& path) const
+    {
+        const QString expected = host() + path;
+        auto current = [v] { return v ? v->url().toString(QUrl::FullyEncoded) : QString(); };
+        if (QTest::qWaitFor([&] { return current() == expected; }, 20000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "shows " << current().toStdString() << ", not " << expected.toStdString();
+    }
+    QString host() const { return config.MapsHost; }
+    QWebEngineView* zrmView() const { return qobject_cast<QWebEngineView*>(form->Mapy->PrzegladarkaGPSZRM); }
+
+    QList<TShownDialog> shown(TShownDialog::TKind kind) const
+    {
+        QList<TShownDialog> out;
+        for (const TShownDialog& d : dialogs.shown)
+            if (d.Kind == kind)
+                out << d;
+        return out;
+    }
+
+    FakeHttpServer maps{[](const FakeHttpServer::Request&) {
+        FakeHttpServer::Reply r;
+        r.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+        r.body = "<html><body><h1>Mapa</h1></body></html>";
+        return r;
+    }};
+    TFakeLocation location;
+    TFakeShareSheet sheet;
+    TTestBrowsers browsers;
+    TBrowserFactoryInstaller browsersInstalled{&browsers};
+};
+
+TEST_F(MapShareTest, NoPositionSourceShowsNothingAndAsksNothing)
+{
+    startSignedIn();
+    open(demoCard(QStringLiteral("50,87301"), QStringLiteral("20,6279")));
+    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+    EXPECT_TRUE(form->Lista->LblGPSMy->text().isEmpty());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_FALSE(form->Stan.GpsZgloszona);
+}
+
+TEST_F(MapShareTest, LivePositionAfterTheGrantedRequest)
+{
+    TLocationInstaller installed(&location);
+    startSignedIn();
+    const int id = demoCard(QStringLiteral("50,87301"), QStringLiteral("20,6279"));
+    location.zglos(1, 1);  // inactive: dropped
+    EXPECT_FALSE(form->Stan.GpsZgloszona);
+    open(id);
+    ASSERT_TRUE(location.Aktywny());
+    EXPECT_TRUE(form->Lista->LblGPSMy->text().isEmpty());
+    location.zglos(50.87301, 20.6279);
+    EXPECT_EQ(form->Lista->LblGPSMy->text(), QString::fromUtf16(u"50°52'22.84\"N\r20°37'40.44\"E"));
+    EXPECT_DOUBLE_EQ(form->Stan.GpsSzerokosc, 50.87301);
+    EXPECT_DOUBLE_EQ(form->Stan.GpsDlugosc, 20.6279);
+    EXPECT_TRUE(form->Stan.GpsZgloszona);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(MapShareTest, RefusedPermissionIsReportedAndAskedAgainOnTheNextOpening)
+{
+    TLocationInstaller installed(&location);
+    location.FOdpowiedzi = {{TStatusUprawnienia::Odmowa},
+                            {TStatusUprawnienia::Przyznane, TStatusUprawnienia::Przyznane},
+                            {TStatusUprawnienia::OdmowaNaStale},
+                            {TStatusUprawnienia::Przyznane}};
+    startSignedIn();
+    const int id = demoCard(QStringLiteral("50,5"), QStringLiteral("21"));
+    for (int i = 1; i <= 3; ++i) {
+        open(id);
+        EXPECT_FALSE(location.Aktywny()) << i;
+        ASSERT_EQ(shown(TShownDialog::Message).size(), i);
+        EXPECT_EQ(dialogs.shown.last().Text, kOdmowa);
+    }
+    open(id);
+    EXPECT_EQ(location.FPytania, 4);
+    EXPECT_TRUE(location.Aktywny());
+    EXPECT_EQ(shown(TShownDialog::Message).size(), 3);
+}
+
+TEST_F(MapShareTest, CardMapWithoutCoordinatesStaysOnTheEditor)
+{
+    startSignedIn();
+    open(demoCard(QStringLiteral("50,87301"), QStringLiteral("20,6279")));
+    form->Edytor->EdtSzerok->setText(QStringLiteral("   "));
+    form->Edytor->SpeedButton8->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].Text, kBrak);
+    EXPECT_EQ(form->Mapy->PrzegladarkaGPS, nullptr);
+}
+
+TEST_F(MapShareTest, CardMapNavigatesTheNewestBrowserByTheChooser)
+{
+    startSignedIn();
+    open(demoCard(QStringLiteral("50,87301"), QStringLiteral("20,6279")));
+    const QString search = QStringLiteral("/maps/search/?api=1&query=50.87301%2C+20.6279&hl=pl");
+    const QString pano = QStringLiteral("/maps/@?api=1&map_action=pano&viewpoint=50.87301%2C+20.6279");
+    const QString sat = QStringLiteral("/maps/@?api=1&map_action=map&center=50.87301%2C+20.6279&basemap=satellite");
+
+    form->Edytor->SpeedButton8->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiGPS);
+    EXPECT_EQ(form->Mapy->cmbMapType->currentIndex(), 0);
+    QPointer<QWebEngineView> first = qobject_cast<QWebEngineView*>(form->Mapy->PrzegladarkaGPS);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(shows(first, search));
+    EXPECT_TRUE(requested(search));
+
+    form->Mapy->cmbMapType->setCurrentIndex(1);
+    EXPECT_TRUE(shows(first, pano));
+    EXPECT_TRUE(requested(pano));
+
+    // Shown again from the editor: a new browser replaces the first, and the chooser drives it.
+    form->Mapy->SpeedButton22->click();
+    ASSERT_EQ(form->ActivePage(), form->TbiEdit);
+    form->Edytor->SpeedButton8->click();
+    QWebEngineView* second = qobject_cast<QWebEngineView*>(form->Mapy->PrzegladarkaGPS);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(form->TbiGPS->findChildren<QWebEngineView*>(), QList<QWebEngineView*>{second});
+    EXPECT_TRUE(shows(second, search));
+    form->Mapy->cmbMapType->setCurrentIndex(2);
+    EXPECT_TRUE(shows(second, sat));
+    EXPECT_TRUE(requested(sat));
+    EXPECT_TRUE(second->isVisible());
+    for (const FakeHttpServer::Request& r : maps.requests())
+        EXPECT_FALSE(r.target.contains("hl=pl") && r.target.contains("pano")) << r.target.constData();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(MapShareTest, DictionaryMapKeepsItsChooserAndTakesTheCardsCoordinates)
+{
+    startSignedIn();
+    // "Pobierz GPS": a "0" coordinate copies nothing; a new card's empty ones empty both fields.
+    open(demoCard(QStringLiteral("0"), QStringLiteral("20,6279")));
+    setZrm("edtSzerGeogrZRM", QStringLiteral("50,1"));
+    setZrm("edtDlugGeogrZRM", QStringLiteral("20,1"));
+    form->Slownik->SpeedButton45->click();
+    EXPECT_EQ(zrm("edtSzerGeogrZRM"), QStringLiteral("50,1"));
+    open(demoCard(QStringLiteral("50,5"), QStringLiteral("21,25")));
+    form->Edytor->EdtDlug->setText(QStringLiteral("21.25 "));  // copied as it is, blank and all
+    form->Slownik->SpeedButton45->click();
+    EXPECT_EQ(zrm("edtSzerGeogrZRM"), QStringLiteral("50,5"));
+    EXPECT_EQ(zrm("edtDlugGeogrZRM"), QStringLiteral("21.25 "));
+    setZrm("edtDlugGeogrZRM", QStringLiteral("21.25"));
+
+    form->CtaZRMEdit->trigger();
+    QSignalSpy changes(form->Mapy->cmbMapType2, &QComboBox::currentIndexChanged);
+    form->Slownik->SpeedButton49->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiGPSZRM);
+    EXPECT_EQ(changes.size(), 1);  // from no selection to "Mapa"
+    const QString search = QStringLiteral("/maps/search/?api=1&query=50.5%2C+21.25&hl=pl");
+    EXPECT_TRUE(shows(zrmView(), search));
+    EXPECT_TRUE(requested(search));
+
+    // Shown again with "Mapa" still chosen: the chooser does not change and is not reset.
+    form->Mapy->SpeedButton50->click();
+    form->Slownik->SpeedButton49->click();
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(form->TbiGPSZRM->findChildren<QWebEngineView*>().size(), 1);
+    form->Mapy->cmbMapType2->setCurrentIndex(1);
+    EXPECT_TRUE(shows(zrmView(), QStringLiteral("/maps/@?api=1&map_action=pano&viewpoint=50.5%2C+21.25")));
+
+    // With "Street View" chosen, showing the map again switches back to "Mapa".
+    form->Mapy->SpeedButton50->click();
+    form->Slownik->SpeedButton49->click();
+    EXPECT_EQ(changes.size(), 3);
+    EXPECT_TRUE(shows(zrmView(), search));
+
+    // A new card has empty coordinates: both fields become empty, and the map is refused.
+    form->Edytor->ActAdd();
+    form->Slownik->SpeedButton45->click();
+    EXPECT_TRUE(zrm("edtSzerGeogrZRM").isEmpty());
+    EXPECT_TRUE(zrm("edtDlugGeogrZRM").isEmpty());
+    form->CtaZRMEdit->trigger();
+    form->Slownik->SpeedButton49->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiZRMEdit);
+    EXPECT_EQ(dialogs.shown.last().Text, kBrak);
+}
+
+TEST_F(MapShareTest, HostileCoordinatesCannotLeaveTheMapsService)
+{
+    startSignedIn();
+    form->CtaZRMEdit->trigger();
+    setZrm("edtSzerGeogrZRM", QStringLiteral("50#x"));
+    setZrm("edtDlugGeogrZRM", QStringLiteral("20&hl=en /../../evil?"));
+    form->Slownik->SpeedButton49->click();
+    QWebEngineView* v = zrmView();
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(QTest::qWaitFor([v] { return !v->url().isEmpty(); }, 20000));
+    const QUrl u = v->url();
+    EXPECT_EQ(u.toString(QUrl::RemovePath | QUrl::RemoveQuery), host());
+    EXPECT_EQ(u.path(), QStringLiteral("/maps/search/"));
+    EXPECT_TRUE(u.fragment().isEmpty());
+    EXPECT_TRUE(u.query(QUrl::FullyEncoded).endsWith(QStringLiteral("&hl=pl")));
+    EXPECT_EQ(u.query(QUrl::FullyEncoded).count(QLatin1Char('&')), 2);
+}
+
+TEST_F(MapShareTest, CardDescriptionAndPictureShares)
+{
+    startSignedIn();
+    open(demoCard(QStringLiteral("50,87301"), QStringLiteral("20,6279")));
+    form->Edytor->EdtSzerok->setText(QStringLiteral("50.87301"));  // written by another device
+    form->Edytor->SpeedButton7->click();
+    ASSERT_EQ(sheet.FUdostepnione.size(), 1);
+    const QString karta = sheet.FUdostepnione[0].Tekst;
+    QStringList l = karta.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(l.size(), 19);
+    EXPECT_EQ(l[1], QStringLiteral("[Temat   ] \"Most na rzece\",\"stan dobry\""));
+    EXPECT_EQ(l[5], QStringLiteral("[JNI     ] JNI 30010007"));
+    EXPECT_EQ(l[12], QStringLiteral("[Inicjały] ") + form->Edytor->EdtInicjal->text());
+    EXPECT_EQ(l[13], QString::fromUtf16(u"[Szer.geogr] 50°52'22.84\" N\r"));
+    EXPECT_EQ(l[15], QStringLiteral("[Szer.geogr] 50.87301 N"));
+    EXPECT_TRUE(sheet.FUdostepnione[0].Obraz.isNull());
+
+    // The full view shares its picture with the card text of the last share.
+    QPixmap zdjecie(40, 30);
+    zdjecie.fill(Qt::red);
+    form->Zalaczniki->Img_Blob->setPixmap(zdjecie);
+    form->CtaFotoMax->trigger();
+    form->Zalaczniki->SpeedButton25->click();
+    ASSERT_EQ(sheet.FUdostepnione.size(), 2);
+    EXPECT_EQ(sheet.FUdostepnione[1].Tekst, karta);
+    EXPECT_EQ(sheet.FUdostepnione[1].Obraz.size(), QSize(40, 30));
+
+    // The description replaces the text; the picture goes along.
+    form->CtaMemo->trigger();
+    form->Edytor->SpeedButton12->click();
+    ASSERT_EQ(sheet.FUdostepnione.size(), 3);
+    EXPECT_EQ(sheet.FUdostepnione[2].Tekst,
+              D + QStringLiteral("\r\n[Opis   ] \"Zarysowania płyty.\",\"Kapy do naprawy.\"\r\n") + D + QStringLiteral("\r\n"));
+    EXPECT_EQ(sheet.FUdostepnione[2].Obraz.pixel(0, 0), QColor(Qt::red).rgb());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(MapShareTest, UnsavedCardIsNotShared)
+{
+    startSignedIn();
+    open(demoCard(QStringLiteral("0"), QStringLiteral("0")));
+    form->Edytor->SpeedButton7->click();
+    ASSERT_EQ(sheet.FUdostepnione.size(), 1);
+    const QString before = form->Mapy->Udostepnianie->Tekst1;
+    EXPECT_TRUE(before.contains(QString::fromUtf16(u"[Szer.geogr] 0°0'0.00\" N\r\r\n")));
+
+    form->Edytor->ActAdd();
+    form->Edytor->SpeedButton7->click();
+    EXPECT_EQ(sheet.FUdostepnione.size(), 1);
+    ASSERT_EQ(shown(TShownDialog::Error).size(), 1);
+    EXPECT_TRUE(shown(TShownDialog::Error)[0].Text.contains(QStringLiteral("nie ma jeszcze współrzędnych")));
+    EXPECT_EQ(form->Mapy->Udostepnianie->Tekst1, before);
+}
+
+TEST_F(MapShareTest, DictionaryEntryShare)
+{
+    startSignedIn();
+    form->CtaZRMEdit->trigger();
+    setZrm("edtJniZRM", QStringLiteral("JNI 30010007"));
+    setZrm("edtKonstrukcjaZRM", QStringLiteral("płyta\nbelki"));
+    setZrm("edtNazObiektZRM", QStringLiteral("most w m. Jędrzejów"));
+    setZrm("edtSzerGeogrZRM", QStringLiteral("50,64521"));
+    setZrm("edtDlugGeogrZRM", QString());
+    form->Slownik->SpeedButton35->click();
+    ASSERT_EQ(sheet.FUdostepnione.size(), 1);
+    QStringList l = sheet.FUdostepnione[0].Tekst.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(l.size(), 22);  // 21 lines and the empty rest after the last CR LF
+    EXPECT_EQ(l[0], QStringLiteral("[JNI     ] JNI 30010007"));
+    EXPECT_EQ(l[11], QStringLiteral("[Konstrukcja] płyta,belki"));
+    EXPECT_EQ(l[19], QStringLiteral("[Nazwa obiekt] \"most w m. Jędrzejów\""));
+    EXPECT_EQ(l[20], D);
+    EXPECT_TRUE(sheet.FUdostepnione[0].Obraz.isNull());
+
+    // Not on the dictionary editor: the earlier text goes again, unchanged.
+    setZrm("edtJniZRM", QStringLiteral("JNI 1"));
+    form->CtaZRM->trigger();
+    form->Mapy->Udostepnianie->ShowShareSheetAction2->trigger();
+    ASSERT_EQ(sheet.FUdostepnione.size(), 2);
+    EXPECT_EQ(sheet.FUdostepnione[1].Tekst, sheet.FUdostepnione[0].Tekst);
+}
+
+TEST(QtLocationSource, ReplaysTheDemoTrackAndAnswersWithoutAPermissionService)
+{
+    UstawPlikNmea(QStringLiteral(AZRM_SOURCE_DIR "/scripts/demo_track.nmea"));
+    TQtLocation source;
+    QList<QList<TStatusUprawnienia>> answers;
+    source.PoprosOUprawnienia([&](const QList<TStatusUprawnienia>& a) { answers << a; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 5000));
+    EXPECT_EQ(answers, (QList<QList<TStatusUprawnienia>>{{TStatusUprawnienia::Przyznane}}));
+
+    QList<TPozycja> reports;
+    source.Aktywuj([&](const TPozycja&, const TPozycja& nowa) { reports << nowa; });
+    source.Aktywuj([&](const TPozycja&, const TPozycja&) { ADD_FAILURE() << "started twice"; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() >= 2; }, 10000));
+    EXPECT_NEAR(reports[0].Szerokosc, 50.86012, 1e-6);
+    EXPECT_NEAR(reports[0].Dlugosc, 20.65230, 1e-6);
+    EXPECT_GT(reports[1].Szerokosc, reports[0].Szerokosc);
+    UstawPlikNmea(QString());
+}
+
+TEST(QtLocationSource, MissingTrackFileReportsNothing)
+{
+    UstawPlikNmea(QStringLiteral("/nonexistent/track.nmea"));
+    TQtLocation source;
+    bool reported = false;
+    source.Aktywuj([&](const TPozycja&, const TPozycja&) { reported = true; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(source.Aktywny());
+    EXPECT_FALSE(reported);
+    UstawPlikNmea(QString());
+}
+
+TEST(QtBrowserModule, MakesBrowsersOrSaysWhyNot)
+{
+    TQtBrowserFactory module(QStringLiteral(AZRM_BINARY_DIR));
+    std::unique_ptr<QWidget> view(module.NowaPrzegladarka());
+    EXPECT_TRUE(qobject_cast<QWebEngineView*>(view.get()));
+
+    TQtBrowserFactory missing(QStringLiteral("/nonexistent"));
+    try {
+        delete missing.NowaPrzegladarka();
+        FAIL() << "made a browser without its module";
+    } catch (const TPlatformError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Nie można uruchomić przeglądarki map")));
+    }
+}

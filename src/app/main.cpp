@@ -5,7 +5,11 @@
 #include "ErrorGuard.h"
 #include "FormToDo.h"
 #include "GuardedApplication.h"
+#include "Camera.h"
+#include "FilePicker.h"
 #include "OpenWith.h"
+#include "QtCamera.h"
+#include "QtFilePicker.h"
 #include "QtDialogs.h"
 #include "QtOpenWith.h"
 #include "SystemPlatform.h"
@@ -23,6 +27,10 @@ int main(int argc, char** argv)
     TDialogsInstaller dialogsInstalled(&dialogs);
     TQtOpenWith opener;
     TOpenWithInstaller openerInstalled(&opener);
+    TQtCamera camera;
+    TCameraInstaller cameraInstalled(&camera);
+    TQtFilePicker picker;
+    TFilePickerInstaller pickerInstalled(&picker);
 
     std::unique_ptr<TDMToDo> dataModule;
     if (!RunGuarded([&] { dataModule = std::make_unique<TDMToDo>(CompiledConfig().Storage); }))

@@ -150,6 +150,8 @@ QImage WczytajMiniaturePliku(const QString& sciezka, const QSize& pudelko)
     QImageReader r(sciezka);
     r.setDecideFormatFromContent(true);
     r.setAutoTransform(true);
+    // The fast decoder path: a thumbnail this small shows no difference.
+    r.setQuality(25);
     const QSize pelny = r.size();
     if (pelny.isValid() && !pelny.isEmpty())
         r.setScaledSize(pelny.scaled(pudelko, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
@@ -159,7 +161,7 @@ QImage WczytajMiniaturePliku(const QString& sciezka, const QSize& pudelko)
     return obraz;
 }
 
-void ZapiszJpeg(const QString& sciezka, const QImage& obraz, int jakosc)
+QByteArray KodujJpeg(const QImage& obraz, int jakosc)
 {
     QByteArray dane;
     QBuffer b(&dane);
@@ -167,8 +169,13 @@ void ZapiszJpeg(const QString& sciezka, const QImage& obraz, int jakosc)
     QImageWriter w(&b, "JPEG");
     w.setQuality(jakosc);
     if (!w.write(obraz))
-        throw TAppError(QStringLiteral("Nie można zapisać obrazu %1: %2").arg(sciezka, w.errorString()));
-    WriteFileAtomic(sciezka, dane);
+        throw TAppError(QStringLiteral("Nie można zakodować obrazu jako JPEG: %1").arg(w.errorString()));
+    return dane;
+}
+
+void ZapiszJpeg(const QString& sciezka, const QImage& obraz, int jakosc)
+{
+    WriteFileAtomic(sciezka, KodujJpeg(obraz, jakosc));
 }
 
 QImage ObrazKosza()

@@ -55,6 +55,7 @@ QImage ObrazZDanych(const QByteArray& dane);
 QImage WczytajMiniaturePliku(const QString& sciezka, const QSize& pudelko);
 // Writes `obraz` as JPEG (quality -1 = the library's default) through the atomic writer.
 void ZapiszJpeg(const QString& sciezka, const QImage& obraz, int jakosc = -1);
+QByteArray KodujJpeg(const QImage& obraz, int jakosc = -1);
 QByteArray KodujPng(const QImage& obraz);
 
 // Pictures of our own drawing: the 100×100 trash bin used for blanking, and the three 512×512

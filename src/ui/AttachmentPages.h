@@ -141,6 +141,8 @@ private:
         int Slot = 0;  // 0 when the slot character is no digit 1..6
         QImage Obraz;
         QString Nazwa;
+        QString FolderMiniatur;  // where the send thread writes the thumbnail
+        QString Uwaga;           // what the send thread could not do besides the upload
     };
     void UploadBlobPliku(const QString& path, const QString& ext, const QString& slowo, QString (*nowyId)());
     void UploadBlobFoto(const TWysylka& w);  // on the send thread

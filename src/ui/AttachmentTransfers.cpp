@@ -173,20 +173,32 @@ void TAttachmentPages::Startuj_Watek_Wysylka()
     w.Slot = SlotNrPliku();
     w.Obraz = FObraz;
     w.Nazwa = UpraUzytkownika.Typ + TIDGen::NewID();
+    w.FolderMiniatur = FolderMiniatur();
     StartujWatek([this, w] { UploadBlobFoto(w); });
 }
 
 void TAttachmentPages::UploadBlobFoto(const TWysylka& w)
 {
     TWynikWysylki wynik;
+    TWysylka gotowa = w;
     try {
         wynik = WyslijObrazZalacznika(Klient(), w.Obraz, w.Nazwa);
+        // The thumbnail is encoded and written here too: a large photo would hold up the window.
+        if (wynik.Ok) {
+            try {
+                QDir().mkpath(w.FolderMiniatur);
+                WriteFileAtomic(w.FolderMiniatur + QLatin1Char('/') + wynik.Blob.trimmed(), KodujJpeg(w.Obraz));
+            } catch (const std::exception& e) {
+                // The photo is in the container; only the local thumbnail is missing.
+                gotowa.Uwaga = QStringLiteral("\r\nNie zapisano miniatury: ") + QString::fromUtf8(e.what());
+            }
+        }
     } catch (const std::exception& e) {
         wynik.Ok = false;
         wynik.Komunikat = QString::fromUtf8(e.what());
     }
     QMetaObject::invokeMethod(
-        this, [this, w, wynik] { RunGuarded([&] { PoWysylce(w, wynik); }); }, Qt::QueuedConnection);
+        this, [this, gotowa, wynik] { RunGuarded([&] { PoWysylce(gotowa, wynik); }); }, Qt::QueuedConnection);
 }
 
 void TAttachmentPages::PoWysylce(const TWysylka& w, const TWynikWysylki& wynik)
@@ -198,10 +210,11 @@ void TAttachmentPages::PoWysylce(const TWysylka& w, const TWynikWysylki& wynik)
     }
     // Slot 1 stamps the card with the current position, but only a position the sensor gave.
     const bool stempluj = w.Slot == 1 && FForm.Stan.GpsZgloszona;
-    const QString dopisek = w.Slot == 1 && !FForm.Stan.GpsZgloszona
-                                ? QStringLiteral("\r\nBrak pozycji z czujnika lokalizacji: współrzędne karty nie "
-                                                 "zostały zmienione.")
-                                : QString();
+    const QString dopisek = (w.Slot == 1 && !FForm.Stan.GpsZgloszona
+                                 ? QStringLiteral("\r\nBrak pozycji z czujnika lokalizacji: współrzędne karty nie "
+                                                  "zostały zmienione.")
+                                 : QString()) +
+                            w.Uwaga;
     const QString blob = w.Nazwa + QStringLiteral(".jpg");
     if (FForm.Stan.FCurrentId != w.Karta) {
         PoWysylceDoInnejKarty(w, dopisek);
@@ -216,8 +229,6 @@ void TAttachmentPages::PoWysylce(const TWysylka& w, const TWynikWysylki& wynik)
                                            WspolrzednaTekst(FForm.Stan.GpsDlugosc));
         FForm.Edytor->ActSave2();
     }
-    QDir().mkpath(FolderMiniatur());
-    ZapiszJpeg(FolderMiniatur() + QLatin1Char('/') + blob.trimmed(), w.Obraz);
     UstawPrzyciskiFoto();
 }
 

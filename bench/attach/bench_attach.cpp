@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -75,6 +76,25 @@ private:
     }
     QProcess FProc;
 };
+
+// Like a photo: smooth light over the frame, some edges, and mild sensor noise.
+QImage photoLike(int side, quint32 seed)
+{
+    QImage img(side, side, QImage::Format_RGB32);
+    QRandomGenerator gen(seed);
+    for (int y = 0; y < side; ++y) {
+        auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            const int n = int(gen.bounded(16u)) - 8;
+            const int band = ((x / 97 + y / 131) % 3) * 30;
+            const int r = std::clamp(60 + x * 120 / side + band + n, 0, 255);
+            const int g = std::clamp(90 + y * 100 / side + n, 0, 255);
+            const int b = std::clamp(140 - band + (x + y) * 60 / (2 * side) + n, 0, 255);
+            line[x] = qRgb(r, g, b);
+        }
+    }
+    return img;
+}
 
 QImage noise(int side, quint32 seed)
 {
@@ -180,6 +200,9 @@ int main(int argc, char** argv)
     {
         JsPeer peer(conn, pdf);
         for (int r = 0; r < rounds; ++r) {
+            // Alternating who goes first, so neither always meets the emulator still busy.
+            if (r % 2)
+                theirs.push_back(peer.up(QStringLiteral("peer.pdf")));
             form.Edytor->UstawZalacznik(3, QString());
             form.Stan.NrPliku = QLatin1Char('3');
             dialogs.clear();
@@ -189,7 +212,8 @@ int main(int argc, char** argv)
             ours.push_back(t.nsecsElapsed() / 1e6);
             if (!form.Edytor->Zalacznik(3).endsWith(QLatin1String(".pdf")))
                 BenchFail(QStringLiteral("UploadBlobPDF: %1").arg(dialogs.texts(TShownDialog::Message).join(QLatin1Char(' '))));
-            theirs.push_back(peer.up(QStringLiteral("peer.pdf")));
+            if (r % 2 == 0)
+                theirs.push_back(peer.up(QStringLiteral("peer.pdf")));
         }
     }
     const double a = Median(ours) / Median(theirs);
@@ -204,7 +228,7 @@ int main(int argc, char** argv)
     QStringList files;
     for (int n = 1; n <= 6; ++n) {
         const QString name = QStringLiteral("1Abench%1.jpg").arg(n);
-        if (!noise(2048, n).save(thumbs + QLatin1Char('/') + name, "JPEG", 10))
+        if (!photoLike(2048, n).save(thumbs + QLatin1Char('/') + name, "JPEG", 10))
             BenchFail(QStringLiteral("cannot write a thumbnail"));
         form.Edytor->UstawZalacznik(n, name);
         files << thumbs + QLatin1Char('/') + name;
@@ -235,6 +259,25 @@ int main(int argc, char** argv)
     form.CtaFotoMax->trigger();
     pages.UstawObraz(noise(2048, 99));
     QApplication::processEvents();
+    // The same timer with nothing to do, for as long as a send takes: what the machine alone costs.
+    double idle = 0;
+    {
+        QElapsedTimer clock;
+        qint64 last = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            idle = std::max(idle, (now - last) / 1e6 - 5.0);
+            last = now;
+        });
+        clock.start();
+        tick.start(5);
+        QElapsedTimer limit;
+        limit.start();
+        while (limit.elapsed() < 1000 * rounds)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
     double worst = 0;
     for (int r = 0; r < rounds; ++r) {
         form.Edytor->UstawZalacznik(2, QString());
@@ -260,8 +303,9 @@ int main(int argc, char** argv)
         if (form.Edytor->Zalacznik(2).isEmpty())
             BenchFail(QStringLiteral("the photo was not sent: %1").arg(dialogs.texts(TShownDialog::Message).join(QLatin1Char(' '))));
     }
-    std::printf("(c) worst lateness of a 5 ms timer while a 2048x2048 photo is sent: %.1f ms (target < 50 ms)%s\n",
-                worst, worst < 50 ? "" : "  MISSED");
+    std::printf("(c) worst lateness of a 5 ms timer while a 2048x2048 photo is sent: %.1f ms (target < 50 ms)%s; "
+                "the same timer idle: %.1f ms\n",
+                worst, worst < 50 ? "" : "  MISSED", idle);
     std::fflush(stdout);
     QDir::setCurrent(previous);
     return 0;

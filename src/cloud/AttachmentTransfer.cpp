@@ -11,6 +11,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <memory>
 
 namespace {
@@ -67,10 +68,17 @@ QString PowodOdmowyNazwy(const QString& name)
             return QStringLiteral("nazwa zawiera ukośnik");
         if (c == QLatin1Char(':'))
             return QStringLiteral("nazwa zawiera dwukropek (np. literę dysku)");
+        if (QStringLiteral("<>\"|?*").contains(c))
+            return QStringLiteral("nazwa zawiera znak niedozwolony w nazwach plików");
     }
     const QString t = name.trimmed();
     if (t.contains(QLatin1String("..")) || t == QLatin1String("."))
         return QStringLiteral("nazwa zawiera \"..\"");
+    // Names of devices on Windows, with any extension, are not files there.
+    static const QRegularExpression urzadzenie(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (urzadzenie.match(t).hasMatch())
+        return QStringLiteral("nazwa jest nazwą urządzenia systemu");
     return {};
 }
 

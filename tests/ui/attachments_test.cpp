@@ -475,7 +475,8 @@ TEST_F(AttachmentsTest, SlotNamesThatLeadOutOfTheFolderAreRefusedBeforeAnyFileIs
     // Each would be written outside the work folder if taken as a file name.
     putBlob(QStringLiteral("zwykła nazwa ąę.pdf"), "ok");
     const QStringList refused = {QStringLiteral("../poza.pdf"), QStringLiteral("a/b.pdf"), QStringLiteral("..\\poza.pdf"),
-                                 QStringLiteral("C:poza.pdf"), QStringLiteral("zly\x01.pdf"), QStringLiteral("   ")};
+                                 QStringLiteral("C:poza.pdf"), QStringLiteral("zly\x01.pdf"), QStringLiteral("   "),
+                                 QStringLiteral("nul.jpg"), QStringLiteral("co?.pdf")};
     TToDo k;
     k.Foto1 = QStringLiteral("zwykła nazwa ąę.pdf");
     openCard(k);
@@ -491,6 +492,8 @@ TEST_F(AttachmentsTest, SlotNamesThatLeadOutOfTheFolderAreRefusedBeforeAnyFileIs
     EXPECT_TRUE(QDir(work()).isEmpty());
     EXPECT_FALSE(QFile::exists(downloads.path() + QStringLiteral("/poza.pdf")));
     EXPECT_FALSE(QDir(files.path()).exists(QStringLiteral("poza.pdf")));
+    for (const char* plain : {"1A20251104093012345117.jpg", "Raport (kopia) 2.pdf", "console.pdf", "Łódź.docx"})
+        EXPECT_TRUE(PowodOdmowyNazwy(QString::fromUtf8(plain)).isEmpty()) << plain;
     dialogs.clear();
     pages().PrzyciskPokaz[0]->click();
     waitForThreads();

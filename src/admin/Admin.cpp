@@ -175,6 +175,28 @@ int TAdmin::SeedCards(const QString& cardTable, const QList<TToDo>& cards, const
     return stored;
 }
 
+void TAdmin::AttachToCard(const QString& cardTable, const QString& temat, const QStringList& names)
+{
+    TOneValueStore store(cardTable);
+    TDMToDo data(FConnection, &store);
+    TToDoList cards;
+    data.ToDoList(&cards);
+    for (TToDo card : cards) {
+        if (card.Temat != temat)
+            continue;
+        QString* slots[6] = {&card.Foto1, &card.Foto2, &card.Foto3, &card.Foto4, &card.Foto5, &card.Foto6};
+        for (QString* s : slots)
+            if (!s->trimmed().isEmpty())
+                return;  // the user's own attachments stay
+        for (int i = 0; i < names.size() && i < 6; ++i)
+            *slots[i] = names[i];
+        if (!data.ToDoUpdate(card))
+            throw TAppError(QStringLiteral("Nie można zapisać karty %1 w tabeli %2.").arg(card.Id).arg(cardTable));
+        FOut << "załączniki w karcie " << card.Id << ": " << names.join(QStringLiteral(", ")) << Qt::endl;
+        return;
+    }
+}
+
 void WriteUserSetup(const TUserSetup& s)
 {
     TFilePerUserStore store(s.StorePath.isEmpty() ? TSystemPlatform::defaultUserStorePath() : s.StorePath);

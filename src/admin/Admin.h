@@ -33,6 +33,9 @@ public:
 
     // Stores `cards` in `cardTable` when it holds no card yet; returns how many were stored.
     int SeedCards(const QString& cardTable, const QList<TToDo>& cards, const QString& initials);
+    // Puts `names` into the empty slots, in order, of the card titled `temat` (when there is one
+    // and it has no attachment yet), so an installation seeded earlier gets them too.
+    void AttachToCard(const QString& cardTable, const QString& temat, const QStringList& names);
 
 private:
     TStorageConnection FConnection;

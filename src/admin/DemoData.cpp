@@ -1,5 +1,10 @@
 #include "DemoData.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QStringList>
 
 namespace DemoData {
@@ -151,13 +156,10 @@ QList<TToDo> Cards()
 
 QByteArray VersionFile() { return QByteArrayLiteral("1.87\r\n"); }
 
-QByteArray InstructionsPdf()
+namespace {
+// A minimal valid PDF: catalogue, page tree, one page, a text stream and the base font.
+QByteArray simplePdf(const QByteArray& text)
 {
-    // A minimal valid PDF: catalogue, page tree, one page, a text stream and the base font.
-    const QByteArray text =
-        "BT /F1 16 Tf 50 780 Td (Azure-ZRM - instrukcja obslugi) Tj 0 -30 Td /F1 11 Tf "
-        "(1. Lista kart: dodaj, odswiez, filtruj.) Tj 0 -18 Td (2. Karta: zapisz, usun, zalaczniki.) Tj "
-        "0 -18 Td (3. Slownik mostow: wybierz obiekt i skopiuj do karty.) Tj ET";
     QList<QByteArray> objects{
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -179,6 +181,69 @@ QByteArray InstructionsPdf()
     pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
            QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+// A bridge over a river at dusk, drawn with shapes only (no fonts: the tool has no display).
+QImage bridgePhoto()
+{
+    QImage img(1024, 768, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 480);
+    sky.setColorAt(0, QColor(0x6f, 0x9f, 0xd8));
+    sky.setColorAt(1, QColor(0xf2, 0xc9, 0x8f));
+    p.fillRect(0, 0, 1024, 480, sky);
+    p.fillRect(0, 480, 1024, 288, QColor(0x3d, 0x6b, 0x8c));
+    p.setBrush(QColor(0x4f, 0x7a, 0x3a));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(-200, 380, 520, 220));
+    p.drawEllipse(QRectF(700, 390, 560, 210));
+    // Deck, piers and the arches between them.
+    p.setBrush(QColor(0x9a, 0x96, 0x8e));
+    p.drawRect(QRectF(60, 330, 904, 34));
+    for (int x : {250, 500, 750}) {
+        p.drawRect(QRectF(x - 22, 364, 44, 150));
+    }
+    p.setPen(QPen(QColor(0x7d, 0x79, 0x72), 14));
+    p.setBrush(Qt::NoBrush);
+    for (int x : {28, 272, 522}) {
+        QPainterPath arch;
+        arch.moveTo(x, 364);
+        arch.quadTo(x + 100, 250, x + 200, 364);
+        p.drawPath(arch);
+    }
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 4));
+    for (int x = 70; x < 960; x += 30)
+        p.drawLine(x, 300, x, 330);
+    p.drawLine(60, 300, 964, 300);
+    // Cracks on the deck's edge, the reason for the photo.
+    p.setPen(QPen(QColor(0x30, 0x20, 0x10), 3));
+    p.drawPolyline(QPolygonF{QPointF(410, 334), QPointF(425, 346), QPointF(418, 356), QPointF(432, 362)});
+    p.end();
+    return img;
+}
+}  // namespace
+
+QByteArray InstructionsPdf()
+{
+    return simplePdf(
+        "BT /F1 16 Tf 50 780 Td (Azure-ZRM - instrukcja obslugi) Tj 0 -30 Td /F1 11 Tf "
+        "(1. Lista kart: dodaj, odswiez, filtruj.) Tj 0 -18 Td (2. Karta: zapisz, usun, zalaczniki.) Tj "
+        "0 -18 Td (3. Slownik mostow: wybierz obiekt i skopiuj do karty.) Tj ET");
+}
+
+QList<TZalacznikDemo> Zalaczniki()
+{
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    bridgePhoto().save(&b, "PNG");
+    const QByteArray report = simplePdf(
+        "BT /F1 16 Tf 50 780 Td (Protokol przegladu podstawowego - most na Nidzie) Tj 0 -30 Td /F1 11 Tf "
+        "(JNI 30010007, DK7 km 112+450, Jedrzejow) Tj 0 -18 Td (Zarysowania podluzne plyty pomostu.) Tj "
+        "0 -18 Td (Kapy chodnikowe do naprawy w ciagu roku.) Tj ET");
+    return {{QStringLiteral("1A20251104093012345117.jpg"), png},
+            {QStringLiteral("1R20251104093512345201.pdf"), report}};
 }
 
 }  // namespace DemoData

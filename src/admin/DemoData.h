@@ -20,4 +20,12 @@ QByteArray VersionFile();
 // A one-page PDF with short instructions.
 QByteArray InstructionsPdf();
 
+// Attachments of the first demo card: a photo (PNG data under a ".jpg" name, as the program
+// sends photos) in slot 1 and an inspection report PDF in slot 2.
+struct TZalacznikDemo {
+    QString Blob;
+    QByteArray Dane;
+};
+QList<TZalacznikDemo> Zalaczniki();
+
 }  // namespace DemoData

@@ -167,6 +167,14 @@ void demo(TAdmin& admin, const QCommandLineParser& p, const Opt& o, QTextStream&
     WriteFileAtomic(files + QStringLiteral("/wersja.txt"), DemoData::VersionFile());
     WriteFileAtomic(files + QStringLiteral("/opisZRM2.pdf"), DemoData::InstructionsPdf());
     admin.UploadPublic({files + QStringLiteral("/wersja.txt"), files + QStringLiteral("/opisZRM2.pdf")});
+    QStringList attachments, names;
+    for (const DemoData::TZalacznikDemo& z : DemoData::Zalaczniki()) {
+        WriteFileAtomic(files + QLatin1Char('/') + z.Blob, z.Dane);
+        attachments << files + QLatin1Char('/') + z.Blob;
+        names << z.Blob;
+    }
+    admin.UploadPublic(attachments);
+    admin.AttachToCard(table, DemoData::Cards().first().Temat, names);
 
     TUserSetup s;
     s.Dir = dir;

@@ -1,15 +1,19 @@
 // The program: the data module on the compiled-in configuration, then the main window. It takes
 // no arguments and reads no environment of its own.
 #include "Browser.h"
+#include "Camera.h"
 #include "DMToDo.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
+#include "FilePicker.h"
 #include "FormToDo.h"
 #include "GuardedApplication.h"
 #include "Location.h"
 #include "OpenWith.h"
 #include "QtBrowser.h"
+#include "QtCamera.h"
 #include "QtDialogs.h"
+#include "QtFilePicker.h"
 #include "QtLocation.h"
 #include "QtOpenWith.h"
 #include "QtShareSheet.h"
@@ -39,6 +43,10 @@ int main(int argc, char** argv)
     TShareSheetInstaller shareSheetInstalled(&shareSheet);
     TQtBrowserFactory browsers;
     TBrowserFactoryInstaller browsersInstalled(&browsers);
+    TQtCamera camera;
+    TCameraInstaller cameraInstalled(&camera);
+    TQtFilePicker picker;
+    TFilePickerInstaller pickerInstalled(&picker);
 
     std::unique_ptr<TDMToDo> dataModule;
     if (!RunGuarded([&] { dataModule = std::make_unique<TDMToDo>(CompiledConfig().Storage); }))

@@ -416,3 +416,17 @@ void TCardEditor::WyslijPowiadomienie()
     account.Password = cfg.SmtpPassword;
     SmtpSend(account, mail);
 }
+
+QString TCardEditor::Zalacznik(int n) const { return n >= 1 && n <= 6 ? EdtFoto[n - 1]->text() : QString(); }
+
+void TCardEditor::UstawZalacznik(int n, const QString& name)
+{
+    if (n >= 1 && n <= 6)
+        EdtFoto[n - 1]->setText(name);
+}
+
+void TCardEditor::UstawWspolrzedne(const QString& szerokosc, const QString& dlugosc)
+{
+    EdtSzerok->setText(szerokosc);
+    EdtDlug->setText(dlugosc);
+}

@@ -49,6 +49,11 @@ public:
     TToDo CzytajKarte() const;
     void WypelnijKarte(const TToDo& card);
     QStringList Zalaczniki() const;
+    // Slot n (1..6): the name field's text, and setting it.
+    QString Zalacznik(int n) const;
+    void UstawZalacznik(int n, const QString& name);
+    // The card's coordinate fields, as typed.
+    void UstawWspolrzedne(const QString& szerokosc, const QString& dlugosc);
     void Wyczysc();
     // The card's JNI as typed.
     QString JniKarty() const;

@@ -258,3 +258,5 @@ void TSettingsPage::Button21Click()
     EdtNazTablica->setReadOnly(false);
     edtID->setReadOnly(false);
 }
+
+QString TSettingsPage::JakoscFoto() const { return EdtJakoscFoto->text(); }

@@ -27,6 +27,8 @@ public:
     void WczytajUstawienia();
     // The page's fields as settings.
     TUstawienia Ustawienia() const;
+    // The photo-quality field's text ("1", "2", "3"), read by the camera.
+    QString JakoscFoto() const;
     // Lines of the road-number memo.
     QStringList Drogi() const;
 

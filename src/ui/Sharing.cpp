@@ -41,7 +41,7 @@ void TUdostepnianie::ShowShareSheetAction1BeforeExecute()
     QWidget* page = FForm.ActivePage();
     const TCardEditor& e = *FForm.Edytor;
     if (page == FForm.TbiFotoMax) {
-        Obraz1 = FForm.Zalaczniki->Img_Blob->pixmap().toImage();
+        Obraz1 = FForm.Zalaczniki->Obraz();
     } else if (page == FForm.TbiEdit) {
         TKartaDoUdostepnienia k;
         k.Temat = e.MemoTemat->toPlainText();

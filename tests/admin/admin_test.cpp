@@ -127,6 +127,31 @@ TEST_F(AdminTest, SeedingStoresCardsOnce)
     EXPECT_EQ(list[0].Inicjal, QStringLiteral("JK"));
 }
 
+TEST_F(AdminTest, DemoAttachmentsGoIntoTheFirstCardOnlyWhileItHasNone)
+{
+    const QString table = UniqueName(QStringLiteral("Zal"));
+    admin.Init(table);
+    const QList<TToDo> cards = DemoData::Cards();
+    admin.SeedCards(table, cards, QStringLiteral("JK"));
+    QStringList names;
+    for (const DemoData::TZalacznikDemo& z : DemoData::Zalaczniki())
+        names << z.Blob;
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_TRUE(names[0].endsWith(QLatin1String(".jpg")) && names[1].endsWith(QLatin1String(".pdf")));
+    EXPECT_TRUE(DemoData::Zalaczniki()[0].Dane.startsWith("\x89PNG"));
+    EXPECT_TRUE(DemoData::Zalaczniki()[1].Dane.startsWith("%PDF"));
+    admin.AttachToCard(table, cards[0].Temat, names);
+    admin.AttachToCard(table, cards[0].Temat, {QStringLiteral("inny.jpg")});  // a second run changes nothing
+    platform.store.FValues.insert(ExeValueName() + QStringLiteral("_Tab"), table);
+    TDMToDo data(Azurite(), &platform.store);
+    TToDoList list;
+    data.ToDoList(&list);
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_EQ(list[0].Foto1, names[0]);
+    EXPECT_EQ(list[0].Foto2, names[1]);
+    EXPECT_TRUE(list[1].Foto1.isEmpty());
+}
+
 TEST(AdminTool, ExitCodesAndProvisioningTwice)
 {
     QByteArray out;

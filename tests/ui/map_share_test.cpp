@@ -317,9 +317,9 @@ TEST_F(MapShareTest, CardDescriptionAndPictureShares)
     EXPECT_TRUE(sheet.FUdostepnione[0].Obraz.isNull());
 
     // The full view shares its picture with the card text of the last share.
-    QPixmap zdjecie(40, 30);
+    QImage zdjecie(40, 30, QImage::Format_RGB32);
     zdjecie.fill(Qt::red);
-    form->Zalaczniki->Img_Blob->setPixmap(zdjecie);
+    form->Zalaczniki->UstawObraz(zdjecie);
     form->CtaFotoMax->trigger();
     form->Zalaczniki->SpeedButton25->click();
     ASSERT_EQ(sheet.FUdostepnione.size(), 2);

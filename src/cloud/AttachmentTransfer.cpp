@@ -1,0 +1,251 @@
+#include "AttachmentTransfer.h"
+
+#include "AzureClient.h"
+#include "FileUtil.h"
+#include "PlatformError.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFont>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <memory>
+
+namespace {
+
+bool konczySie(const QString& name, const char* ending)
+{
+    return name.endsWith(QLatin1String(ending), Qt::CaseInsensitive);
+}
+
+std::unique_ptr<TAzureClient> klientAzure(const TKlientZalacznikow& k)
+{
+    return std::make_unique<TAzureClient>(k.Polaczenie, apHTTPS, k.CzasOczekiwania);
+}
+
+TWynikWysylki wyslij(const TKlientZalacznikow& klient, QByteArray dane, const QString& blob)
+{
+    TWynikWysylki w;
+    w.Blob = blob;
+    QBuffer strumien(&dane);
+    strumien.open(QIODevice::ReadOnly);
+    TAzureResponseInfo info;
+    w.Ok = klientAzure(klient)->UploadBlobNew(KontenerZalacznikow(), strumien, blob, info);
+    if (!w.Ok)
+        w.Komunikat = info.StatusMsg;
+    return w;
+}
+
+}  // namespace
+
+TRodzajPliku RodzajPliku(const QString& name)
+{
+    const QString n = name.trimmed();
+    if (konczySie(n, "pdf"))
+        return TRodzajPliku::PDF;
+    if (konczySie(n, "xlsx") || konczySie(n, "xls"))
+        return TRodzajPliku::XLS;
+    if (konczySie(n, "docx") || konczySie(n, "doc"))
+        return TRodzajPliku::DOC;
+    if (konczySie(n, "jpg"))
+        return TRodzajPliku::JPG;
+    return TRodzajPliku::Brak;
+}
+
+QString PowodOdmowyNazwy(const QString& name)
+{
+    // Slot names come from the shared card table, which other tools also write: a name must
+    // stay a plain file name inside the folder it is written to.
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("nazwa jest pusta");
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control)
+            return QStringLiteral("nazwa zawiera znaki sterujące");
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return QStringLiteral("nazwa zawiera ukośnik");
+        if (c == QLatin1Char(':'))
+            return QStringLiteral("nazwa zawiera dwukropek (np. literę dysku)");
+        if (QStringLiteral("<>\"|?*").contains(c))
+            return QStringLiteral("nazwa zawiera znak niedozwolony w nazwach plików");
+    }
+    const QString t = name.trimmed();
+    if (t.contains(QLatin1String("..")) || t == QLatin1String("."))
+        return QStringLiteral("nazwa zawiera \"..\"");
+    // Names of devices on Windows, with any extension, are not files there.
+    static const QRegularExpression urzadzenie(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (urzadzenie.match(t).hasMatch())
+        return QStringLiteral("nazwa jest nazwą urządzenia systemu");
+    return {};
+}
+
+void SprawdzNazwePliku(const QString& name)
+{
+    const QString powod = PowodOdmowyNazwy(name);
+    if (!powod.isEmpty())
+        throw TAppError(QStringLiteral("Nazwa pliku załącznika \"%1\" nie może być użyta jako nazwa pliku na tym "
+                                       "urządzeniu: %2.\r\nŻaden plik nie został zapisany.")
+                            .arg(name, powod));
+}
+
+TWynikWysylki WyslijPlikZalacznika(const TKlientZalacznikow& klient, const QString& sciezka, const QString& nazwa,
+                                   const QString& rozszerzenie)
+{
+    QFile plik(sciezka);
+    if (!plik.open(QIODevice::ReadOnly))
+        throw TAppError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(sciezka, plik.errorString()));
+    QByteArray dane = plik.readAll();
+    if (plik.error() != QFileDevice::NoError)
+        throw TAppError(QStringLiteral("Nie można odczytać pliku %1: %2").arg(sciezka, plik.errorString()));
+    plik.close();
+    TWynikWysylki w = wyslij(klient, std::move(dane), nazwa + rozszerzenie);
+    w.Nazwa = nazwa;
+    return w;
+}
+
+QByteArray KodujPng(const QImage& obraz)
+{
+    QByteArray dane;
+    QBuffer b(&dane);
+    b.open(QIODevice::WriteOnly);
+    if (!obraz.save(&b, "PNG"))
+        throw TAppError(QStringLiteral("Nie można zakodować obrazu."));
+    return dane;
+}
+
+TWynikWysylki WyslijObrazZalacznika(const TKlientZalacznikow& klient, const QImage& obraz, const QString& nazwa)
+{
+    TWynikWysylki w = wyslij(klient, KodujPng(obraz), nazwa + QStringLiteral(".jpg"));
+    w.Nazwa = nazwa;
+    return w;
+}
+
+TWynikWysylki ZaslepZalacznik(const TKlientZalacznikow& klient, const QImage& obraz, const QString& blob)
+{
+    return wyslij(klient, KodujPng(obraz), blob);
+}
+
+QImage ObrazZDanych(const QByteArray& dane)
+{
+    QBuffer b;
+    b.setData(dane);
+    b.open(QIODevice::ReadOnly);
+    QImageReader r(&b);
+    r.setDecideFormatFromContent(true);
+    return r.read();
+}
+
+QImage PobierzObrazZalacznika(const TKlientZalacznikow& klient, const QString& blob, QString& komunikat)
+{
+    QBuffer strumien;
+    strumien.open(QIODevice::ReadWrite);
+    TAzureResponseInfo info;
+    if (!klientAzure(klient)->DownloadBlob(KontenerZalacznikow(), blob, info, strumien)) {
+        komunikat = info.StatusMsg;
+        return {};
+    }
+    QImage obraz = ObrazZDanych(strumien.data());
+    if (obraz.isNull())
+        komunikat = QStringLiteral("Plik %1 nie jest obrazem.").arg(blob);
+    return obraz;
+}
+
+QImage WczytajMiniaturePliku(const QString& sciezka, const QSize& pudelko)
+{
+    QImageReader r(sciezka);
+    r.setDecideFormatFromContent(true);
+    r.setAutoTransform(true);
+    // The fast decoder path: a thumbnail this small shows no difference.
+    r.setQuality(25);
+    const QSize pelny = r.size();
+    if (pelny.isValid() && !pelny.isEmpty())
+        r.setScaledSize(pelny.scaled(pudelko, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage obraz = r.read();
+    if (obraz.isNull())
+        throw TAppError(QStringLiteral("Nie można wczytać miniatury %1: %2").arg(sciezka, r.errorString()));
+    return obraz;
+}
+
+QByteArray KodujJpeg(const QImage& obraz, int jakosc)
+{
+    QByteArray dane;
+    QBuffer b(&dane);
+    b.open(QIODevice::WriteOnly);
+    QImageWriter w(&b, "JPEG");
+    w.setQuality(jakosc);
+    if (!w.write(obraz))
+        throw TAppError(QStringLiteral("Nie można zakodować obrazu jako JPEG: %1").arg(w.errorString()));
+    return dane;
+}
+
+void ZapiszJpeg(const QString& sciezka, const QImage& obraz, int jakosc)
+{
+    WriteFileAtomic(sciezka, KodujJpeg(obraz, jakosc));
+}
+
+QImage ObrazKosza()
+{
+    QImage img(100, 100, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x50, 0x50, 0x50), 4));
+    p.setBrush(QColor(0xb0, 0xb0, 0xb0));
+    p.drawRect(QRectF(25, 30, 50, 60));       // the bin
+    p.drawRect(QRectF(18, 20, 64, 10));       // its lid
+    p.drawRect(QRectF(42, 12, 16, 8));        // the handle
+    for (int x : {38, 50, 62})
+        p.drawLine(x, 40, x, 80);
+    return img;
+}
+
+QImage ObrazZastepczy(TRodzajPliku rodzaj)
+{
+    QString napis;
+    QColor kolor;
+    switch (rodzaj) {
+    case TRodzajPliku::PDF: napis = QStringLiteral("PDF"); kolor = QColor(0xc6, 0x28, 0x28); break;
+    case TRodzajPliku::XLS: napis = QStringLiteral("XLSX"); kolor = QColor(0x1e, 0x7b, 0x45); break;
+    case TRodzajPliku::DOC: napis = QStringLiteral("DOCX"); kolor = QColor(0x1f, 0x55, 0xa8); break;
+    default: napis = QStringLiteral("?"); kolor = Qt::gray; break;
+    }
+    QImage img(512, 512, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A sheet with a folded corner and the kind's name on a coloured band.
+    QPainterPath kartka;
+    kartka.moveTo(96, 32);
+    kartka.lineTo(336, 32);
+    kartka.lineTo(416, 112);
+    kartka.lineTo(416, 480);
+    kartka.lineTo(96, 480);
+    kartka.closeSubpath();
+    p.setPen(QPen(QColor(0x60, 0x60, 0x60), 10));
+    p.setBrush(QColor(0xf4, 0xf4, 0xf4));
+    p.drawPath(kartka);
+    p.drawLine(336, 32, 336, 112);
+    p.drawLine(336, 112, 416, 112);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kolor);
+    p.drawRect(QRectF(56, 250, 400, 130));
+    QFont f;
+    f.setBold(true);
+    f.setPixelSize(96);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(56, 250, 400, 130), Qt::AlignCenter, napis);
+    return img;
+}
+
+QSize RozdzielczoscFoto(const QString& jakosc)
+{
+    if (jakosc == QLatin1String("1"))
+        return {640, 640};
+    if (jakosc == QLatin1String("3"))
+        return {2048, 2048};
+    return {1024, 1024};
+}

@@ -1,0 +1,68 @@
+// Moving attachments between the device and the container, without any window: the kinds of
+// attachment names, the check that a slot's name is safe as a local file name, uploads of a
+// picked file or a picture, blanking, fetching a picture, and the local picture files
+// (thumbnails, placeholders) the attachment screens keep.
+#pragma once
+
+#include "Config.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+enum class TRodzajPliku { Brak, PDF, XLS, DOC, JPG };
+
+// The kind by the trimmed name's ending, compared without regard to case.
+TRodzajPliku RodzajPliku(const QString& name);
+
+// Why `name` cannot be used as a local file name (it could lead outside the folder it is meant
+// for, or names no file at all); empty when it can. Plain names, Polish letters and spaces
+// included, are fine.
+QString PowodOdmowyNazwy(const QString& name);
+// Throws TAppError with a Polish message when the name is refused.
+void SprawdzNazwePliku(const QString& name);
+
+struct TWynikWysylki {
+    bool Ok = false;
+    QString Nazwa;      // {Typ}{id}, without the extension
+    QString Blob;       // Nazwa + extension
+    QString Komunikat;  // the service's status text when !Ok
+};
+
+// The client every attachment transfer uses: the program's account, HTTPS by default, 30 s.
+struct TKlientZalacznikow {
+    TStorageConnection Polaczenie;
+    int CzasOczekiwania = 30;
+};
+
+// Uploads the bytes of a local file under `nazwa` + `rozszerzenie`. A file that cannot be read
+// throws TAppError (nothing is sent then).
+TWynikWysylki WyslijPlikZalacznika(const TKlientZalacznikow& klient, const QString& sciezka, const QString& nazwa,
+                                   const QString& rozszerzenie);
+// Uploads `obraz` encoded as PNG under `nazwa` + ".jpg" (readers decode by content).
+TWynikWysylki WyslijObrazZalacznika(const TKlientZalacznikow& klient, const QImage& obraz, const QString& nazwa);
+// Overwrites the blob `blob` with `obraz` as PNG; the name stays in the container.
+TWynikWysylki ZaslepZalacznik(const TKlientZalacznikow& klient, const QImage& obraz, const QString& blob);
+// Fetches the blob and decodes it as a picture by its content. Failure: a null image and the
+// service's status text (or the reason it is not a picture) in `komunikat`.
+QImage PobierzObrazZalacznika(const TKlientZalacznikow& klient, const QString& blob, QString& komunikat);
+
+// A picture decoded by content (a PNG under a ".jpg" name reads fine).
+QImage ObrazZDanych(const QByteArray& dane);
+// The picture at `sciezka` decoded already scaled to fit `pudelko`, keeping its proportions;
+// the full-size picture is never held. Throws TAppError when the file is not a readable picture.
+QImage WczytajMiniaturePliku(const QString& sciezka, const QSize& pudelko);
+// Writes `obraz` as JPEG (quality -1 = the library's default) through the atomic writer.
+void ZapiszJpeg(const QString& sciezka, const QImage& obraz, int jakosc = -1);
+QByteArray KodujJpeg(const QImage& obraz, int jakosc = -1);
+QByteArray KodujPng(const QImage& obraz);
+
+// Pictures of our own drawing: the 100×100 trash bin used for blanking, and the three 512×512
+// placeholders of document thumbnails.
+QImage ObrazKosza();
+QImage ObrazZastepczy(TRodzajPliku rodzaj);
+
+// The camera's resolution for the photo-quality setting: "1", "2", "3" give 640, 1024 and 2048
+// pixels square; anything else 1024.
+QSize RozdzielczoscFoto(const QString& jakosc);

@@ -1,0 +1,609 @@
+// Attachments: uploads of picked and dropped files, the photo send from the full view, blanking,
+// the full-view fetch, work copies, saved photos, thumbnails, placeholders and zoom, against
+// the emulator's container with a fake camera, file dialog and opener.
+#include "AttachmentPages.h"
+#include "AzureClient.h"
+#include "Camera.h"
+#include "FilePicker.h"
+#include "ImageView.h"
+#include "ErrorGuard.h"
+#include "OpenWith.h"
+#include "ui_fixture.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+QImage picture(int w, int h, QColor c)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(c);
+    return img;
+}
+
+QByteArray encoded(const QImage& img, const char* format, int quality = -1)
+{
+    QByteArray data;
+    QBuffer b(&data);
+    b.open(QIODevice::WriteOnly);
+    QImageWriter w(&b, format);
+    w.setQuality(quality);
+    w.write(img);
+    return data;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class AttachmentsTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(pictures.isValid() && downloads.isValid() && files.isValid());
+        platform.folders.FPictures = pictures.path();
+        platform.folders.FDownloads = downloads.path();
+        TAzureClient c(conn, apHTTPS, 30);
+        TAzureResponseInfo info;
+        if (!c.ExistsContainer(KontenerZalacznikow())) {
+            ASSERT_TRUE(c.CreateContainer(KontenerZalacznikow(), bpaBlob, info)) << info.StatusMsg.toStdString();
+        }
+    }
+
+    // Signed in as user 7 (screen set `typ`) with card `id` open in the editor.
+    int openCard(TToDo c = {}, const QString& typ = QStringLiteral("1"))
+    {
+        if (!FUserStored)
+            storeUser(user(7, QStringLiteral("100"), typ));
+        FUserStored = true;
+        settings(QStringLiteral("7"));
+        c.Temat = c.Temat.isEmpty() ? QStringLiteral("Most na Wiśle") : c.Temat;
+        const int id = card(c);
+        start();
+        form->Lista->LstvwToDosItemClick(id);
+        EXPECT_EQ(form->Stan.FCurrentId, id);
+        form->GoToFotoZEdycjiClick();
+        dialogs.clear();
+        return id;
+    }
+    QString localFile(const QString& name, const QByteArray& data)
+    {
+        const QString path = files.path() + QLatin1Char('/') + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+        return path;
+    }
+    void putBlob(const QString& name, const QByteArray& data)
+    {
+        TAzureClient c(conn, apHTTPS, 30);
+        QByteArray copy = data;
+        QBuffer b(&copy);
+        b.open(QIODevice::ReadOnly);
+        TAzureResponseInfo info;
+        ASSERT_TRUE(c.UploadBlobNew(KontenerZalacznikow(), b, name, info)) << info.StatusMsg.toStdString();
+    }
+    QByteArray blob(const QString& name)
+    {
+        TAzureClient c(conn, apHTTPS, 30);
+        QBuffer b;
+        b.open(QIODevice::ReadWrite);
+        TAzureResponseInfo info;
+        return c.DownloadBlob(KontenerZalacznikow(), name, info, b) ? b.data() : QByteArray();
+    }
+    TToDo stored(int id)
+    {
+        TToDo c;
+        EXPECT_TRUE(dm->ToDoRead(id, c));
+        return c;
+    }
+    TAttachmentPages& pages() { return *form->Zalaczniki; }
+    void waitForThreads()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pages().WatkiWToku() == 0; }, 20000));
+    }
+    QString thumbs() const { return pictures.path() + QStringLiteral("/MINIATURY"); }
+    QString work() const { return downloads.path() + QStringLiteral("/INSTRUKCJA"); }
+    QStringList messages() const { return dialogs.texts(TShownDialog::Message); }
+    // Presses "Wyślij foto do chmury", answers Yes and waits for the send to finish.
+    void sendPhoto(const QImage& img)
+    {
+        pages().UstawObraz(img);
+        dialogs.answer(TModalResult::Yes);
+        pages().SpeedButton19->click();
+        waitForThreads();
+    }
+
+    bool FUserStored = false;
+    QTemporaryDir pictures, downloads, files;
+    TFakeCamera camera;
+    TCameraInstaller cameraInstalled{&camera};
+    TFakeFilePicker picker;
+    TFilePickerInstaller pickerInstalled{&picker};
+    TFakeOpenWith opener;
+    TOpenWithInstaller openerInstalled{&opener};
+};
+
+TEST_F(AttachmentsTest, PickedFilesGoIntoThePressedSlotUnderANameByKind)
+{
+    struct Case {
+        const char* file;
+        int slot;
+        const char* word;
+        const char* ext;
+        QChar idLetter;
+    };
+    const Case cases[] = {
+        {"Raport.PDF", 3, "PDF", ".pdf", QLatin1Char('R')},
+        {"Arkusz.XLSX", 2, "XLSX", ".xlsx", QLatin1Char('E')},
+        {"stary.xls", 4, "XLS", ".xls", QLatin1Char('E')},
+        {"Opis.Docx", 5, "DOCX", ".docx", QLatin1Char('W')},
+        {"zdjęcie mostu.jpg", 6, "JPG", ".jpg", QLatin1Char('A')},
+    };
+    const int id = openCard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        dialogs.clear();
+        const QByteArray data = QByteArray("treść ") + c.file;
+        picker.answer(localFile(QString::fromUtf8(c.file), data));
+        pages().PrzyciskZrob[c.slot - 1]->click();
+        const QString name = form->Edytor->Zalacznik(c.slot);
+        ASSERT_TRUE(name.startsWith(QStringLiteral("1") + c.idLetter)) << name.toStdString();
+        EXPECT_TRUE(name.endsWith(QLatin1String(c.ext)));
+        EXPECT_EQ(name.size(), 1 + 21 + int(strlen(c.ext)));
+        const QString base = name.left(name.size() - int(strlen(c.ext)));
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("Plik %1 Nr %2 wysłano do Azure !  ").arg(QLatin1String(c.word)).arg(c.slot) + base});
+        EXPECT_EQ(blob(name), data);
+        const QString s[6] = {stored(id).Foto1, stored(id).Foto2, stored(id).Foto3, stored(id).Foto4, stored(id).Foto5, stored(id).Foto6};
+        EXPECT_EQ(s[c.slot - 1], name);
+        EXPECT_FALSE(pages().PrzyciskZrob[c.slot - 1]->isEnabled());
+        EXPECT_TRUE(pages().PrzyciskPokaz[c.slot - 1]->isEnabled());
+        // Only a picked photo leaves a thumbnail, byte for byte.
+        EXPECT_EQ(QFile::exists(thumbs() + QLatin1Char('/') + name), c.idLetter == QLatin1Char('A'));
+        if (c.idLetter == QLatin1Char('A')) {
+            EXPECT_EQ(fileBytes(thumbs() + QLatin1Char('/') + name), data);
+        }
+    }
+    EXPECT_EQ(dialogs.unscripted(), 0);
+}
+
+TEST_F(AttachmentsTest, PickingCancelledOrOfAnotherKindChangesNothing)
+{
+    const int id = openCard();
+    picker.cancel();
+    pages().PrzyciskZrob[1]->click();
+    picker.answer(localFile(QStringLiteral("rysunek.png"), "png"));
+    pages().PrzyciskZrob[1]->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Operacja przerwana przez użytkownika ...")});
+    EXPECT_TRUE(form->Edytor->Zalacznik(2).isEmpty());
+    EXPECT_TRUE(stored(id).Foto2.isEmpty());
+    ASSERT_EQ(picker.FZadania.size(), 2);
+    EXPECT_EQ(picker.FZadania[0].Filtr,
+              QStringLiteral("Pliki typu|*.pdf|Pliki typu|*.jpg|Pliki typu|*.xlsx|Pliki typu|*.docx|Pliki typu|*.xls|Pliki typu|*.doc|"));
+    EXPECT_EQ(picker.FZadania[0].IndeksFiltra, 1);
+}
+
+TEST_F(AttachmentsTest, FailedUploadLeavesSlotAndCardAndShowsTheServiceText)
+{
+    // A key the service does not know: every upload is refused.
+    config.Storage.AccountKey = QString::fromLatin1(QByteArray(64, 'x').toBase64());
+    const int id = openCard();
+    const TToDo before = stored(id);
+    picker.answer(localFile(QStringLiteral("Raport.pdf"), "pdf"));
+    pages().PrzyciskZrob[2]->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_FALSE(messages()[0].isEmpty());
+    EXPECT_FALSE(messages()[0].contains(QLatin1String("wysłano")));
+    EXPECT_TRUE(form->Edytor->Zalacznik(3).isEmpty());
+    EXPECT_EQ(stored(id), before);
+    EXPECT_TRUE(pages().PrzyciskZrob[2]->isEnabled());
+}
+
+TEST_F(AttachmentsTest, UnreadablePickedFileIsReportedAndNothingSent)
+{
+    openCard();
+    picker.answer(files.path() + QStringLiteral("/brak.pdf"));
+    pages().PrzyciskZrob[2]->click();
+    ASSERT_EQ(dialogs.texts(TShownDialog::Error).size(), 1);
+    EXPECT_TRUE(form->Edytor->Zalacznik(3).isEmpty());
+}
+
+TEST_F(AttachmentsTest, FileDroppedOnASlotRowGoesThroughThePickedFilePath)
+{
+    const int id = openCard();
+    const QString path = localFile(QStringLiteral("Protokół.pdf"), "protokół");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QWidget* row = pages().WierszSlotu[3];
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(row, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(row, &drop);
+    const QString name = form->Edytor->Zalacznik(4);
+    ASSERT_TRUE(name.endsWith(QLatin1String(".pdf")));
+    EXPECT_EQ(stored(id).Foto4, name);
+    EXPECT_EQ(blob(name), QByteArray("protokół"));
+    EXPECT_EQ(form->Stan.NrPliku, QLatin1Char('4'));
+    // A filled slot takes no drop.
+    QDragEnterEvent again(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(row, &again);
+    EXPECT_FALSE(again.isAccepted());
+}
+
+TEST_F(AttachmentsTest, SentPhotoIsPngUnderJpgAndStampsSlotOneOnlyWithAReportedPosition)
+{
+    struct Case {
+        int slot;
+        bool position;
+        bool stamped;
+    };
+    for (const Case c : {Case{1, true, true}, Case{1, false, false}, Case{2, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "slot " << c.slot << " position " << c.position);
+        form.reset();
+        dialogs.clear();
+        TToDo k;
+        k.Szerok = QStringLiteral("50,1");
+        k.Dlug = QStringLiteral("20,2");
+        const int id = openCard(k);
+        form->Stan.GpsZgloszona = c.position;
+        form->Stan.GpsSzerokosc = 52.123456789;
+        form->Stan.GpsDlugosc = 21.5;
+        pages().ChkFoto->setChecked(true);
+        pages().PrzyciskZrob[c.slot - 1]->click();  // camera without a photo: the slot is chosen
+        sendPhoto(picture(40, 30, Qt::red));
+        const QString name = form->Edytor->Zalacznik(c.slot);
+        ASSERT_TRUE(name.startsWith(QLatin1String("1A")) && name.endsWith(QLatin1String(".jpg"))) << name.toStdString();
+        const QString base = name.chopped(4);
+        const QString note = QStringLiteral("\r\nBrak pozycji z czujnika lokalizacji: współrzędne karty nie zostały zmienione.");
+        EXPECT_EQ(messages().value(0), QStringLiteral("Foto Nr %1 wysłano do Azure !  ").arg(c.slot) + base +
+                                           (c.slot == 1 && !c.position ? note : QString()));
+        EXPECT_EQ(pages().SpeedButton20->text(), base);
+        const TToDo s = stored(id);
+        EXPECT_EQ(c.slot == 1 ? s.Foto1 : s.Foto2, name);
+        EXPECT_EQ(s.Szerok, c.stamped ? QStringLiteral("52,12345679") : QStringLiteral("50,1"));
+        EXPECT_EQ(s.Dlug, c.stamped ? QStringLiteral("21,50000000") : QStringLiteral("20,2"));
+        const QByteArray data = blob(name);
+        EXPECT_TRUE(data.startsWith("\x89PNG")) << "sent as PNG";
+        EXPECT_TRUE(QFile::exists(thumbs() + QLatin1Char('/') + name));
+        EXPECT_FALSE(pages().PrzyciskZrob[c.slot - 1]->isEnabled());
+    }
+}
+
+TEST_F(AttachmentsTest, SendFinishingAfterAnotherCardWasOpenedWritesOnlyTheCardItWasSentFrom)
+{
+    TToDo a;
+    a.Szerok = QStringLiteral("50,1");
+    const int idA = openCard(a);
+    TToDo b;
+    b.Temat = QStringLiteral("Inna karta");
+    b.Szerok = QStringLiteral("49,9");
+    const int idB = card(b);
+    form->Stan.GpsZgloszona = true;
+    form->Stan.GpsSzerokosc = 52.5;
+    pages().PrzyciskZrob[0]->click();
+    const QImage sent = picture(20, 20, Qt::blue);
+    pages().UstawObraz(sent);
+    dialogs.answer(TModalResult::Yes);
+    pages().SpeedButton19->click();
+    // Before the send ends: another card, another slot, another picture.
+    form->Lista->LstvwToDosItemClick(idB);
+    form->Stan.NrPliku = QLatin1Char('5');
+    pages().UstawObraz(picture(20, 20, Qt::green));
+    waitForThreads();
+    const TToDo sa = stored(idA), sb = stored(idB);
+    ASSERT_TRUE(sa.Foto1.endsWith(QLatin1String(".jpg")));
+    EXPECT_EQ(sa.Szerok, QStringLiteral("52,50000000"));
+    EXPECT_EQ(sb.Foto1, QString());
+    EXPECT_EQ(sb.Foto5, QString());
+    EXPECT_EQ(sb.Szerok, QStringLiteral("49,9"));
+    EXPECT_EQ(form->Edytor->Zalacznik(1), QString());
+    EXPECT_EQ(form->Edytor->EdtSzerok->text(), QStringLiteral("49,9"));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains(QStringLiteral("karcie nr %1").arg(idA, 4, 10, QLatin1Char('0'))));
+    EXPECT_EQ(ObrazZDanych(blob(sa.Foto1)).pixelColor(1, 1), QColor(Qt::blue));
+}
+
+TEST_F(AttachmentsTest, BlankingAsksThenOverwritesTheBlobWithTheTrashPicture)
+{
+    putBlob(QStringLiteral("1Astary.jpg"), encoded(picture(50, 50, Qt::red), "PNG"));
+    TToDo k;
+    k.Foto4 = QStringLiteral("1Astary.jpg");
+    const int id = openCard(k);
+    dialogs.answer(TModalResult::No);
+    pages().PrzyciskUsun[3]->click();
+    EXPECT_EQ(form->Stan.UsuwanyNr, 4);
+    EXPECT_EQ(form->Stan.UsuwanyPlik, QStringLiteral("1Astary.jpg"));
+    EXPECT_EQ(form->Edytor->Zalacznik(4), QStringLiteral("1Astary.jpg"));
+    dialogs.answer(TModalResult::Yes);
+    pages().PrzyciskUsun[3]->click();
+    EXPECT_EQ(dialogs.texts(TShownDialog::Question).value(1), QStringLiteral("Czy napewno chcesz usunąć wybrane foto z chmury Azure ?"));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Usunięto foto nr 4 z Azure !")});
+    EXPECT_TRUE(form->Edytor->Zalacznik(4).isEmpty());
+    EXPECT_TRUE(stored(id).Foto4.isEmpty());
+    EXPECT_TRUE(pages().PrzyciskZrob[3]->isEnabled());
+    const QImage trash = ObrazZDanych(blob(QStringLiteral("1Astary.jpg")));
+    EXPECT_EQ(trash.size(), QSize(100, 100));
+}
+
+TEST_F(AttachmentsTest, FullViewFetchShowsPngUnderJpgLabelsItAndWritesAQualityTenThumbnail)
+{
+    const QImage img = picture(64, 48, Qt::magenta);
+    putBlob(QStringLiteral("1Afoto.jpg"), encoded(img, "PNG"));
+    TToDo k;
+    k.Foto2 = QStringLiteral("1Afoto.jpg");
+    openCard(k);
+    form->Edytor->Button29->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiMiniatury);
+    EXPECT_EQ(pages().Miniatura(2).pixel(90, 95), 0xFFFFFFFFu) << "no thumbnail on this device yet";
+    QTest::mouseClick(pages().MiniaturaN[1], Qt::LeftButton);
+    EXPECT_EQ(form->ActivePage(), form->TbiFotoMax);
+    EXPECT_EQ(pages().SpeedButton20->text(), QStringLiteral("2-1Afoto.jpg"));
+    EXPECT_TRUE(pages().SpeedButton19->isHidden());
+    EXPECT_FALSE(pages().SpdbtnPobierz->isHidden());
+    EXPECT_EQ(pages().Obraz().size(), img.size());
+    EXPECT_EQ(pages().Obraz().pixelColor(3, 3), QColor(Qt::magenta));
+    EXPECT_EQ(fileBytes(thumbs() + QStringLiteral("/1Afoto.jpg")), encoded(pages().Obraz(), "JPEG", 10));
+    // Back goes to the thumbnails, now with this photo's thumbnail.
+    pages().SpeedButton18->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiMiniatury);
+    form->Edytor->Button29->click();
+    EXPECT_NE(pages().Miniatura(2).pixel(90, 95), 0xFFFFFFFFu);
+    EXPECT_EQ(dialogs.shown.size(), 0);
+}
+
+TEST_F(AttachmentsTest, FailedFullViewFetchKeepsThePictureAndWritesNoThumbnail)
+{
+    openCard();
+    const QImage before = picture(10, 10, Qt::yellow);
+    pages().UstawObraz(before);
+    pages().DownloadBlobFoto(QStringLiteral("1Abrak.jpg"), 3);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(pages().Obraz(), before);
+    EXPECT_FALSE(QFile::exists(thumbs() + QStringLiteral("/1Abrak.jpg")));
+}
+
+TEST_F(AttachmentsTest, ThumbnailsAreDecodedScaledAndDocumentsUsePlaceholders)
+{
+    const QImage big = picture(2048, 2048, Qt::darkGreen);
+    TToDo k;
+    k.Foto1 = QStringLiteral("1Aduze.jpg");
+    k.Foto3 = QStringLiteral("1Rraport.PDF");
+    k.Foto5 = QStringLiteral("1Epomiary.xlsx");
+    openCard(k);
+    QDir().mkpath(thumbs());
+    QFile f(thumbs() + QStringLiteral("/1Aduze.jpg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(encoded(big, "JPEG", 10));
+    f.close();
+    form->Tech->Button31->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Załadowano mianiatury PDF ,XLSX, DOCX")});
+    for (const char* p : {"PDF.jpg", "EXCEL.jpg", "WORD.jpg"}) {
+        QImageReader r(thumbs() + QLatin1Char('/') + QLatin1String(p));
+        EXPECT_EQ(r.format(), QByteArray("jpeg"));
+        EXPECT_EQ(r.size(), QSize(512, 512));
+    }
+    form->Edytor->Button29->click();
+    const QImage t1 = pages().Miniatura(1);
+    EXPECT_TRUE(t1.width() <= 134 && t1.height() <= 110 && t1.height() == 110) << t1.width() << "x" << t1.height();
+    EXPECT_EQ(pages().Miniatura(3).size(), pages().Miniatura(5).size());
+    EXPECT_NE(pages().Miniatura(3), pages().Miniatura(5)) << "each kind its own placeholder";
+    EXPECT_EQ(pages().Miniatura(2).size(), QSize(183, 190));
+}
+
+TEST_F(AttachmentsTest, ShowingDocumentsOpensTheWorkCopyOnceByEndingWithoutCase)
+{
+    putBlob(QStringLiteral("ABC.PDF"), "pdf-bytes");
+    putBlob(QStringLiteral("1Ewykaz.xlsx"), "xlsx-bytes");
+    putBlob(QStringLiteral("obraz.png"), "png");
+    TToDo k;
+    k.Foto1 = QStringLiteral("ABC.PDF");
+    k.Foto2 = QStringLiteral("1Ewykaz.xlsx");
+    k.Foto3 = QStringLiteral("obraz.png");
+    openCard(k);
+    for (int slot : {1, 2, 3}) {
+        pages().PrzyciskPokaz[slot - 1]->click();
+        waitForThreads();
+    }
+    EXPECT_EQ(opener.FOpened, (QStringList{work() + QStringLiteral("/ABC.PDF"), work() + QStringLiteral("/1Ewykaz.xlsx")}));
+    EXPECT_EQ(fileBytes(work() + QStringLiteral("/1Ewykaz.xlsx")), QByteArray("xlsx-bytes"));
+    EXPECT_FALSE(QFile::exists(work() + QStringLiteral("/obraz.png")));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(AttachmentsTest, MissingBlobIsReportedWithItsStatusAndWritesNoFile)
+{
+    TToDo k;
+    k.Foto1 = QStringLiteral("1Rbrak.pdf");
+    k.Foto2 = QStringLiteral("1Abrak.jpg");
+    openCard(k);
+    // An earlier work copy of that name stays as it was.
+    QDir().mkpath(work());
+    QFile old(work() + QStringLiteral("/1Abrak.jpg"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier");
+    old.close();
+    pages().PrzyciskPokaz[0]->click();  // document: fetched on a worker thread
+    waitForThreads();
+    pages().PrzyciskPokaz[1]->click();  // photo: fetched by the window
+    ASSERT_EQ(messages().size(), 2);
+    for (const QString& m : messages())
+        EXPECT_TRUE(m.contains(QLatin1String("404"))) << m.toStdString();
+    EXPECT_FALSE(QFile::exists(work() + QStringLiteral("/1Rbrak.pdf")));
+    EXPECT_EQ(fileBytes(work() + QStringLiteral("/1Abrak.jpg")), QByteArray("earlier"));
+    EXPECT_TRUE(opener.FOpened.isEmpty());
+    // Saving a photo that is not in the container writes nothing either.
+    pages().SpeedButton20->setText(QStringLiteral("2-1Abrak.jpg"));
+    dialogs.answer(TModalResult::Yes);
+    pages().SpdbtnPobierz->click();
+    EXPECT_TRUE(QDir(pictures.path() + QStringLiteral("/ZRM_2025-03-05")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(AttachmentsTest, PhotosSavedOnOneDayShareTheDaysFolder)
+{
+    putBlob(QStringLiteral("1Apierwsze.jpg"), "jeden");
+    putBlob(QStringLiteral("1Adrugie.jpg"), "dwa");
+    openCard();
+    for (const QString& label : {QStringLiteral("1-1Apierwsze.jpg"), QStringLiteral("2-1Adrugie.jpg"), QStringLiteral("1-1Apierwsze.jpg")}) {
+        pages().SpeedButton20->setText(label);
+        dialogs.answer(TModalResult::Yes);
+        pages().SpdbtnPobierz->click();
+    }
+    const QString day = pictures.path() + QStringLiteral("/ZRM_2025-03-05");
+    EXPECT_EQ(QDir(day).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("1Adrugie.jpg"), QStringLiteral("1Apierwsze.jpg")}));
+    EXPECT_EQ(messages().value(1), QStringLiteral("Pobrano foto: ") + day + QStringLiteral("/1Adrugie.jpg"));
+    EXPECT_EQ(dialogs.shown[0].Default, TMsgDlgBtn::No);
+}
+
+TEST_F(AttachmentsTest, SlotNamesThatLeadOutOfTheFolderAreRefusedBeforeAnyFileIsWritten)
+{
+    // Each would be written outside the work folder if taken as a file name.
+    putBlob(QStringLiteral("zwykła nazwa ąę.pdf"), "ok");
+    const QStringList refused = {QStringLiteral("../poza.pdf"), QStringLiteral("a/b.pdf"), QStringLiteral("..\\poza.pdf"),
+                                 QStringLiteral("C:poza.pdf"), QStringLiteral("zly\x01.pdf"), QStringLiteral("   "),
+                                 QStringLiteral("nul.jpg"), QStringLiteral("co?.pdf")};
+    TToDo k;
+    k.Foto1 = QStringLiteral("zwykła nazwa ąę.pdf");
+    openCard(k);
+    for (const QString& name : refused) {
+        SCOPED_TRACE(name.toStdString());
+        dialogs.clear();
+        EXPECT_FALSE(PowodOdmowyNazwy(name).isEmpty());
+        RunGuarded([&] { pages().DownloadBlobPlik(name); });
+        pages().SpeedButton20->setText(QStringLiteral("1-") + name);
+        RunGuarded([&] { pages().PobierzFoto(); });
+        EXPECT_EQ(dialogs.texts(TShownDialog::Error).size(), 2);
+    }
+    EXPECT_TRUE(QDir(work()).isEmpty());
+    EXPECT_FALSE(QFile::exists(downloads.path() + QStringLiteral("/poza.pdf")));
+    EXPECT_FALSE(QDir(files.path()).exists(QStringLiteral("poza.pdf")));
+    for (const char* plain : {"1A20251104093012345117.jpg", "Raport (kopia) 2.pdf", "console.pdf", "Łódź.docx"})
+        EXPECT_TRUE(PowodOdmowyNazwy(QString::fromUtf8(plain)).isEmpty()) << plain;
+    dialogs.clear();
+    pages().PrzyciskPokaz[0]->click();
+    waitForThreads();
+    EXPECT_EQ(opener.FOpened, QStringList{work() + QStringLiteral("/zwykła nazwa ąę.pdf")});
+}
+
+TEST_F(AttachmentsTest, TakingAPhotoAsksTheQualitysResolutionAndOpensTheFullViewToSend)
+{
+    openCard();
+    EXPECT_FALSE(pages().ChkFoto->isChecked()) << "from the editor the slots start in file mode";
+    EXPECT_EQ(pages().PrzyciskZrob[1]->text(), QStringLiteral("Pobierz Plik2"));
+    EXPECT_EQ(pages().PrzyciskZrob[0]->text(), QStringLiteral("Zrób Foto 1"));
+    form->Tech->EdtJakoscFoto->setText(QStringLiteral("2"));
+    camera.FZdjecie = picture(30, 30, Qt::cyan);
+    pages().PrzyciskZrob[0]->click();  // slot 1 takes a photo even in file mode
+    ASSERT_EQ(camera.FZadania.size(), 1);
+    EXPECT_EQ(camera.FZadania[0].Rozdzielczosc, QSize(1024, 1024));
+    EXPECT_TRUE(picker.FZadania.isEmpty());
+    EXPECT_EQ(form->ActivePage(), form->TbiFotoMax);
+    EXPECT_FALSE(pages().SpeedButton19->isHidden());
+    EXPECT_TRUE(pages().SpdbtnPobierz->isHidden());
+    EXPECT_EQ(pages().Obraz().pixelColor(0, 0), QColor(Qt::cyan));
+    pages().SpeedButton17->click();
+    EXPECT_EQ(form->ActivePage(), form->TbiFoto);
+
+    for (const auto& [quality, side] :
+         std::initializer_list<std::pair<const char*, int>>{{"1", 640}, {"3", 2048}, {"", 1024}, {"x", 1024}})
+        EXPECT_EQ(RozdzielczoscFoto(QLatin1String(quality)), QSize(side, side)) << quality;
+
+    camera.FDostepny = false;
+    pages().PrzyciskZrob[0]->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("This device does not support the camera service")});
+}
+
+TEST_F(AttachmentsTest, SlotButtonsFollowTheSlotNames)
+{
+    TToDo k;
+    k.Foto1 = QStringLiteral("1Ajeden.jpg");
+    k.Foto3 = QStringLiteral("1Rtrzy.pdf");
+    k.Foto4 = QStringLiteral("   ");
+    openCard(k);
+    for (int n = 1; n <= 6; ++n) {
+        const bool filled = n == 1 || n == 3;
+        EXPECT_EQ(pages().PrzyciskZrob[n - 1]->isEnabled(), !filled) << n;
+        EXPECT_EQ(pages().PrzyciskPokaz[n - 1]->isEnabled(), filled) << n;
+        EXPECT_EQ(pages().PrzyciskUsun[n - 1]->isEnabled(), filled) << n;
+    }
+}
+
+TEST_F(AttachmentsTest, ZoomNeverGoesBelowTenPixelsAndKeepsItsCentre)
+{
+    openCard();
+    form->CtaFotoMax->trigger();
+    form->resize(372, 660);
+    QApplication::processEvents();
+    TObrazWidok* img = pages().Img_Blob;
+    const QPointF centre = QRectF(img->geometry()).center();
+    auto gesture = [&](bool begin, bool end, int distance) {
+        TGestZoom g;
+        g.Poczatek = begin;
+        g.Koniec = end;
+        g.Dystans = distance;
+        g.Miejsce = img->mapTo(form.get(), img->rect().center());
+        pages().Img_BlobGesture(g);
+    };
+    gesture(true, false, 300);
+    gesture(false, false, 340);  // grows by 40
+    EXPECT_EQ(img->size(), QSize(412, 604));
+    EXPECT_NEAR(QRectF(img->geometry()).center().x(), centre.x(), 1.0);
+    gesture(false, false, 300 - 5000);  // shrinks by far more than its size
+    EXPECT_EQ(img->size(), QSize(10, 10));
+    EXPECT_NEAR(QRectF(img->geometry()).center().y(), centre.y(), 1.0);
+    gesture(false, true, -4700);
+    // A new gesture starts from its own first distance.
+    gesture(true, false, 20);
+    EXPECT_EQ(pages().OstatniDystans(), 20);
+    gesture(false, false, 30);
+    EXPECT_EQ(img->size(), QSize(20, 20));
+    // Outside the picture nothing happens.
+    TGestZoom away;
+    away.Miejsce = QPoint(1, 1);
+    away.Dystans = 999;
+    pages().Img_BlobGesture(away);
+    EXPECT_EQ(pages().OstatniDystans(), 30);
+    // Ctrl with the wheel zooms through the same steps.
+    QWheelEvent wheel(QPointF(5, 5), img->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(img, &wheel);
+    EXPECT_EQ(img->size(), QSize(60, 60));
+}
+
+TEST_F(AttachmentsTest, LongTransfersShowProgressWhileTheWindowKeepsRunning)
+{
+    openCard();
+    const QString path = localFile(QStringLiteral("duzy.pdf"), QByteArray(8 << 20, 'p'));
+    bool barSeen = false;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        barSeen = barSeen || pages().Postep[0]->isVisible();
+    });
+    form->CtaFoto->trigger();
+    QApplication::processEvents();
+    timer.start(1);
+    picker.answer(path);
+    pages().PrzyciskZrob[2]->click();
+    timer.stop();
+    EXPECT_TRUE(barSeen);
+    EXPECT_GT(ticks, 0) << "the window's loop ran during the upload";
+    EXPECT_FALSE(pages().Postep[0]->isVisible());
+    EXPECT_TRUE(form->Edytor->Zalacznik(3).endsWith(QLatin1String(".pdf")));
+}

@@ -378,10 +378,5 @@ void TCardEditor::WyslijPowiadomienie()
 {
     const TAppConfig& cfg = FForm.Konfiguracja();
     const TMailMessage mail = BudujPowiadomienie(UpraUzytkownika, FForm.Tech->edtEmail->text(), cfg.SmtpUser);
-    TSmtpAccount account;
-    account.Host = cfg.SmtpHost;
-    account.Port = cfg.SmtpPort;
-    account.User = cfg.SmtpUser;
-    account.Password = cfg.SmtpPassword;
-    SmtpSend(account, mail);
+    SmtpSend(KontoPowiadomien(cfg), mail);
 }

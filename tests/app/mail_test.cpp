@@ -50,6 +50,7 @@ TEST(Smtp, DeliversToTheCatcherWithLogin)
     TestSupport::TSmtpCatcher catcher;
     ASSERT_GT(catcher.port(), 0);
     TSmtpAccount acc = account(catcher.port());
+    acc.CaFile = catcher.caFile();
     SmtpSend(acc, BudujPowiadomienie(user(), QStringLiteral("szef@example.pl"), QStringLiteral("zrm@localhost")));
     const auto mails = catcher.mails();
     ASSERT_EQ(mails.size(), 1);
@@ -62,7 +63,7 @@ TEST(Smtp, DeliversToTheCatcherWithLogin)
 
 TEST(Smtp, UsesStartTlsWhenTheServerOffersIt)
 {
-    TestSupport::TSmtpCatcher catcher(/*tls=*/true);
+    TestSupport::TSmtpCatcher catcher;
     ASSERT_GT(catcher.port(), 0);
     TSmtpAccount acc = account(catcher.port());
     acc.CaFile = catcher.caFile();
@@ -87,4 +88,68 @@ TEST(Smtp, DeadServerIsAClearErrorWithoutThePassword)
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Nie udało się wysłać powiadomienia e-mail"))) << e.message().toStdString();
         EXPECT_FALSE(e.message().contains(QStringLiteral("sekret")));
     }
+}
+
+TEST(Smtp, LongSubjectIsFoldedIntoShortEncodedWordsAndTheMailHasAMessageId)
+{
+    TestSupport::TSmtpCatcher catcher;
+    ASSERT_GT(catcher.port(), 0);
+    TSmtpAccount acc = account(catcher.port());
+    acc.CaFile = catcher.caFile();
+    TUpra u = user();
+    u.Nazw = QString(400, QChar(0x017B)) + QStringLiteral("😀 koniec");  // 800+ bytes of UTF-8
+    const TMailMessage m = BudujPowiadomienie(u, QStringLiteral("szef@example.pl"), QStringLiteral("zrm@poczta.example.pl"));
+    SmtpSend(acc, m);
+    SmtpSend(acc, m);
+    const auto mails = catcher.mails();
+    ASSERT_EQ(mails.size(), 2);
+    const QByteArray raw = mails[0].raw;
+    const QByteArray head = raw.left(raw.indexOf("\r\n\r\n"));
+    QByteArray subject;
+    for (const QByteArray& line : head.split('\n')) {
+        const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+        EXPECT_LE(l.size(), 78) << l.toStdString();
+        if (l.startsWith("Subject: ") || (!subject.isEmpty() && l.startsWith(' ')))
+            subject += l.mid(l.indexOf("=?"));
+        else if (!subject.isEmpty())
+            break;
+    }
+    // Decoding the words gives the subject back, whole characters in each word.
+    QString decoded;
+    qsizetype p = 0;
+    while ((p = subject.indexOf("=?UTF-8?B?", p)) >= 0) {
+        const qsizetype end = subject.indexOf("?=", p + 10);
+        const QByteArray word = subject.mid(p, end + 2 - p);
+        EXPECT_LE(word.size(), 75);
+        const QByteArray bytes = QByteArray::fromBase64(subject.mid(p + 10, end - p - 10));
+        EXPECT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes) << "a word splits a character";
+        decoded += QString::fromUtf8(bytes);
+        p = end + 2;
+    }
+    EXPECT_EQ(decoded, m.Subject);
+
+    const auto messageId = [](const QByteArray& mail) {
+        const qsizetype at = mail.indexOf("\r\nMessage-ID: <");
+        return at < 0 ? QByteArray() : mail.mid(at + 15, mail.indexOf('>', at) - at - 15);
+    };
+    const QByteArray id1 = messageId(mails[0].raw), id2 = messageId(mails[1].raw);
+    EXPECT_TRUE(id1.endsWith("@poczta.example.pl")) << id1.toStdString();
+    EXPECT_NE(id1, id2);
+}
+
+TEST(Smtp, RefusedRecipientIsNamedInPolish)
+{
+    TestSupport::TSmtpCatcher catcher;
+    ASSERT_GT(catcher.port(), 0);
+    TSmtpAccount acc = account(catcher.port());
+    acc.CaFile = catcher.caFile();
+    try {
+        SmtpSend(acc, BudujPowiadomienie(user(), QStringLiteral("nieznany@example.pl"), QStringLiteral("zrm@localhost")));
+        FAIL() << "no error";
+    } catch (const TAppError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nie przyjął adresu odbiorcy „nieznany@example.pl”")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("550"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(catcher.mails().isEmpty());
 }

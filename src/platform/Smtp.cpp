@@ -22,8 +22,8 @@ QByteArray headerText(const QString& s, int nameLength)
         ascii = ascii && c.unicode() >= 32 && c.unicode() < 127;
     if (ascii && nameLength + 2 + s.size() <= 78)
         return s.toLatin1();
-    // 45 bytes of UTF-8 make 60 characters of Base64: with "=?UTF-8?B?" and "?=", 72.
-    constexpr qsizetype kChunk = 45;
+    // 42 bytes of UTF-8 make 56 characters of Base64: a word of 68, a line of 77 with "Subject: ".
+    constexpr qsizetype kChunk = 42;
     QByteArray out;
     QByteArray piece;
     const auto flush = [&] {
@@ -79,8 +79,7 @@ QByteArray SmtpMessageText(const TMailMessage& m)
     out += "Date: " + rfc2822Date(QDateTime::currentDateTimeUtc()) + "\r\n";
     out += "From: <" + m.From.toUtf8() + ">\r\n";
     out += "To: <" + m.To.toUtf8() + ">\r\n";
-    out += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '.' +
-           QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '@' + domainOf(m.From) + ">\r\n";
+    out += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::Id128) + '@' + domainOf(m.From) + ">\r\n";
     out += "Subject: " + headerText(m.Subject, 7) + "\r\n";
     out += "MIME-Version: 1.0\r\n";
     out += "Content-Type: text/plain; charset=UTF-8\r\n";

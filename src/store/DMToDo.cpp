@@ -112,6 +112,10 @@ std::optional<int> addressableId(const QJsonObject& obj)
 // a refused signature...): reporting it as "nothing there" would hide the failure.
 void checkRead(const TTableResponse& r, const QString& what)
 {
+    // Refused here for a table name that is not set or not valid: nothing was asked of the
+    // service, and a table that cannot exist holds nothing.
+    if (r.NotSent)
+        return;
     if (!r.answered())
         throwNoService(r.StatusMessage);
     if (r.StatusCode == 200 || r.StatusCode == 404)

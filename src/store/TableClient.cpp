@@ -235,6 +235,7 @@ TTableResponse refused(const QString& why)
     r.StatusCode = 400;
     r.StatusMessage = why;
     r.ErrorCode = QStringLiteral("InvalidInput");
+    r.NotSent = true;
     return r;
 }
 

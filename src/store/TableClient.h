@@ -39,6 +39,7 @@ struct TTableResponse {
     int StatusCode = 0;     // 0 when no answer came (nothing listening, time-out...)
     QString StatusMessage;  // the reason phrase, or why no answer came
     QString ErrorCode;      // the service's error code ("EntityAlreadyExists"...), when it gave one
+    bool NotSent = false;   // refused by the client before sending (a table name that is not valid)
 
     bool answered() const { return StatusCode != 0; }
     bool ok() const { return StatusCode >= 200 && StatusCode < 300; }

@@ -16,6 +16,35 @@ TSmtpAccount account(int port)
     return a;
 }
 
+// The Subject header unfolded and its encoded words decoded; each word must hold whole
+// characters and be at most 75 characters long.
+QString subjectOf(const QByteArray& raw)
+{
+    const QByteArray head = raw.left(raw.indexOf("\r\n\r\n"));
+    QByteArray subject;
+    for (const QByteArray& line : head.split('\n')) {
+        const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+        if (l.startsWith("Subject: ") || (!subject.isEmpty() && l.startsWith(' ')))
+            subject += l.mid(l.startsWith(' ') ? 1 : 9) + ' ';
+        else if (!subject.isEmpty())
+            break;
+    }
+    QString decoded;
+    for (const QByteArray& word : subject.split(' ')) {
+        if (word.isEmpty())
+            continue;
+        if (!word.startsWith("=?UTF-8?B?") || !word.endsWith("?=")) {
+            ADD_FAILURE() << "not an encoded word: " << word.toStdString();
+            return {};
+        }
+        EXPECT_LE(word.size(), 75);
+        const QByteArray bytes = QByteArray::fromBase64(word.mid(10, word.size() - 12));
+        EXPECT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes) << "a word splits a character";
+        decoded += QString::fromUtf8(bytes);
+    }
+    return decoded;
+}
+
 TUpra user()
 {
     TUpra u;
@@ -56,8 +85,7 @@ TEST(Smtp, DeliversToTheCatcherWithLogin)
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails[0].envelope.value(QStringLiteral("to")).toArray().at(0).toString(), QStringLiteral("szef@example.pl"));
     EXPECT_EQ(mails[0].envelope.value(QStringLiteral("user")).toString(), QStringLiteral("zrm@localhost"));
-    EXPECT_TRUE(mails[0].raw.contains("Subject: =?UTF-8?B?" +
-                                      QStringLiteral("Nowy wpis do bazy Azure: [7] [Łukasz Żak]").toUtf8().toBase64()));
+    EXPECT_EQ(subjectOf(mails[0].raw), QStringLiteral("Nowy wpis do bazy Azure: [7] [Łukasz Żak]"));
     EXPECT_TRUE(mails[0].raw.contains(QStringLiteral("Uzytkownik [7] [Łukasz Żak]  [5.03.2025 07:08:09] dodal nowy wpis do bazy Azure").toUtf8()));
 }
 
@@ -103,30 +131,10 @@ TEST(Smtp, LongSubjectIsFoldedIntoShortEncodedWordsAndTheMailHasAMessageId)
     SmtpSend(acc, m);
     const auto mails = catcher.mails();
     ASSERT_EQ(mails.size(), 2);
-    const QByteArray raw = mails[0].raw;
-    const QByteArray head = raw.left(raw.indexOf("\r\n\r\n"));
-    QByteArray subject;
-    for (const QByteArray& line : head.split('\n')) {
-        const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
-        EXPECT_LE(l.size(), 78) << l.toStdString();
-        if (l.startsWith("Subject: ") || (!subject.isEmpty() && l.startsWith(' ')))
-            subject += l.mid(l.indexOf("=?"));
-        else if (!subject.isEmpty())
-            break;
-    }
-    // Decoding the words gives the subject back, whole characters in each word.
-    QString decoded;
-    qsizetype p = 0;
-    while ((p = subject.indexOf("=?UTF-8?B?", p)) >= 0) {
-        const qsizetype end = subject.indexOf("?=", p + 10);
-        const QByteArray word = subject.mid(p, end + 2 - p);
-        EXPECT_LE(word.size(), 75);
-        const QByteArray bytes = QByteArray::fromBase64(subject.mid(p + 10, end - p - 10));
-        EXPECT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes) << "a word splits a character";
-        decoded += QString::fromUtf8(bytes);
-        p = end + 2;
-    }
-    EXPECT_EQ(decoded, m.Subject);
+    const QByteArray head = mails[0].raw.left(mails[0].raw.indexOf("\r\n\r\n"));
+    for (const QByteArray& line : head.split('\n'))
+        EXPECT_LE(line.trimmed().size(), 78) << line.toStdString();
+    EXPECT_EQ(subjectOf(mails[0].raw), m.Subject);
 
     const auto messageId = [](const QByteArray& mail) {
         const qsizetype at = mail.indexOf("\r\nMessage-ID: <");

@@ -161,3 +161,4 @@ TEST(Smtp, RefusedRecipientIsNamedInPolish)
     }
     EXPECT_TRUE(catcher.mails().isEmpty());
 }
+

@@ -14,8 +14,9 @@
 namespace {
 
 const int ListPageSize = 100;
-// Pages one listing follows at most: a million blobs at 100 a page, far beyond this container.
-const int ListPageLimit = 10000;
+// Pages one listing follows at most: half a million blobs at 100 a page, far beyond this
+// container (six attachments and a thumbnail per card).
+const int ListPageLimit = 5000;
 // A listing page of 100 entries is a few dozen KiB; an endless one must not fill memory.
 const qint64 ListBodyLimit = 8LL * 1024 * 1024;
 // A blob downloaded into memory (a photo, a document to open) is bounded by this, and by the

@@ -227,6 +227,9 @@ void TTableClient::SetTimeouts(long connectMs, long transferMs)
 namespace {
 // A query page holds at most 1,000 entities; real pages are a few MiB at most.
 constexpr qint64 kPageBodyLimit = 64LL * 1024 * 1024;
+// All pages of one query together: far beyond a table of this program (a card is about 1 KiB),
+// and the entities read stay in memory.
+constexpr qint64 kQueryBodyLimit = 192LL * 1024 * 1024;
 
 TTableResponse refused(const QString& why)
 {
@@ -384,6 +387,7 @@ TTableResponse TTableClient::QueryEntities(const QString& table, const TEntityVi
     r.maxBody = kPageBodyLimit;
     QByteArray body, nextPk, nextRk;
     QSet<QByteArray> seen;  // every continuation so far: one that comes back would never end
+    qint64 total = 0;
     for (int page = 1;; ++page) {
         TTableResponse resp = perform(r, &body, &nextPk, &nextRk);
         if (!resp.ok()) {
@@ -397,6 +401,12 @@ TTableResponse TTableClient::QueryEntities(const QString& table, const TEntityVi
                                         .arg(resp.StatusMessage)
                                   : QStringLiteral("Brak połączenia z usługą tabel Azure: %1").arg(resp.StatusMessage));
         }
+        total += body.size();
+        if (total > kQueryBodyLimit)
+            throw TTableError(QStringLiteral("Tabela „%1” jest większa, niż program może przyjąć (ponad %2 MiB); "
+                                             "odczyt przerwano.")
+                                  .arg(table)
+                                  .arg(kQueryBodyLimit >> 20));
         QJsonParseError err{};
         const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
         body.clear();

@@ -64,8 +64,8 @@ public:
     // table is read whole. `visit` sees each entity as parsed from the answer. The result is
     // the first refusal or the last page's answer. Throws TTableError when a continuation page
     // is refused or fails in transport, when an answer cannot be read, when a continuation
-    // comes back a second time or when the table runs past PageLimit pages; a first page that
-    // fails in transport gives StatusCode 0.
+    // comes back a second time, when the table runs past the page limit or its pages past
+    // 192 MiB in all; a first page that fails in transport gives StatusCode 0.
     using TEntityVisitor = std::function<void(const QJsonObject&)>;
     TTableResponse QueryEntities(const QString& table, const TEntityVisitor& visit);
     TTableResponse QueryEntities(const QString& table, QList<TTableRow>& rows);
@@ -76,7 +76,7 @@ public:
 
     // connectMs also bounds the time without progress during a request; transferMs the whole one.
     void SetTimeouts(long connectMs, long transferMs);
-    // The most pages one query follows: far beyond any table of this program (10,000 pages of
+    // The most pages one query follows: far beyond any table of this program (2,000 pages of
     // up to 1,000 entities). Lowered by tests.
     void SetPageLimit(int pages) { FPageLimit = pages; }
     const TStorageConnection& Connection() const { return FConnection; }
@@ -92,7 +92,7 @@ private:
     QByteArray FBasePath;  // the endpoint's path ("/devstoreaccount1" for the emulator, else empty)
     long FConnectTimeoutMs = 8000;
     long FTransferTimeoutMs = 60000;
-    int FPageLimit = 10000;
+    int FPageLimit = 2000;
 };
 
 // The pieces of a request that are pure functions, kept apart so they can be checked against

@@ -230,6 +230,9 @@ THttpResponse HttpPerform(const THttpRequest& req)
         curl_easy_setopt(c, CURLOPT_READFUNCTION, onRead);
         curl_easy_setopt(c, CURLOPT_READDATA, &ex);
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(ex.upSize));
+        // Large bodies (photos, documents) go in larger pieces: fewer calls, fuller packets.
+        if (ex.upSize > 1024 * 1024)
+            curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, 1024L * 1024L);
         if (req.method != "PUT")
             curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, req.method.constData());
     } else if (req.method != "GET") {

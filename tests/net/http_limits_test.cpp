@@ -64,13 +64,14 @@ TEST(HttpLimits, DripAndStallEndWithinTheLimitNotTwiceIt)
         });
         QElapsedTimer t;
         t.start();
-        const THttpResponse resp = HttpPerform(get(server.port(), 1000));
+        const THttpResponse resp = HttpPerform(get(server.port(), 2000));
         const qint64 ms = t.elapsed();
         EXPECT_FALSE(resp.transportOk);
         EXPECT_TRUE(resp.timedOut);
         EXPECT_TRUE(resp.transportError.contains(QStringLiteral("przestał przesyłać"))) << resp.transportError.toStdString();
-        EXPECT_GE(ms, 900);
-        EXPECT_LT(ms, 1600) << "a stalled transfer must end close to its limit";
+        // libcurl looks in on a quiet transfer once a second: the limit plus that, never twice it.
+        EXPECT_GE(ms, 1900);
+        EXPECT_LT(ms, 3500) << "a stalled transfer must end close to its limit, not at twice it";
     }
 }
 

@@ -174,12 +174,12 @@ TEST_F(TableFaults, DripOrStallEndsWithinTheConnectionTimeOut)
             };
             return r;
         });
-        auto dm = module(server, 1000);
+        auto dm = module(server, 2000);
         QElapsedTimer t;
         t.start();
         TToDoList cards;
         EXPECT_THROW(dm->ToDoList(&cards), TTableError);
-        EXPECT_LT(t.elapsed(), 1600);
+        EXPECT_LT(t.elapsed(), 3500) << "the limit plus a second at most, not twice it";
     }
 }
 

@@ -83,9 +83,19 @@ QByteArray SmtpMessageText(const TMailMessage& m)
     out += "Subject: " + headerText(m.Subject, 7) + "\r\n";
     out += "MIME-Version: 1.0\r\n";
     out += "Content-Type: text/plain; charset=UTF-8\r\n";
-    out += "Content-Transfer-Encoding: 8bit\r\n";
-    out += "\r\n";
-    out += body + "\r\n";
+    bool longLine = false;
+    for (const QByteArray& line : body.split('\n'))
+        longLine = longLine || line.size() > 990;
+    if (!longLine) {
+        out += "Content-Transfer-Encoding: 8bit\r\n\r\n";
+        out += body + "\r\n";
+        return out;
+    }
+    // A line of over 998 characters may be cut or refused on the way: Base64 lines are short.
+    out += "Content-Transfer-Encoding: base64\r\n\r\n";
+    const QByteArray encoded = body.toBase64();
+    for (qsizetype i = 0; i < encoded.size(); i += 76)
+        out += encoded.mid(i, 76) + "\r\n";
     return out;
 }
 

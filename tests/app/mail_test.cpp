@@ -118,23 +118,29 @@ TEST(Smtp, DeadServerIsAClearErrorWithoutThePassword)
     }
 }
 
-TEST(Smtp, LongSubjectIsFoldedIntoShortEncodedWordsAndTheMailHasAMessageId)
+TEST(Smtp, LongNameIsFoldedIntoShortLinesAndTheMailHasAMessageId)
 {
     TestSupport::TSmtpCatcher catcher;
     ASSERT_GT(catcher.port(), 0);
     TSmtpAccount acc = account(catcher.port());
     acc.CaFile = catcher.caFile();
     TUpra u = user();
-    u.Nazw = QString(400, QChar(0x017B)) + QStringLiteral("😀 koniec");  // 800+ bytes of UTF-8
+    u.Nazw = QString(600, QChar(0x017B)) + QStringLiteral("😀 koniec");  // 1200+ bytes of UTF-8
     const TMailMessage m = BudujPowiadomienie(u, QStringLiteral("szef@example.pl"), QStringLiteral("zrm@poczta.example.pl"));
     SmtpSend(acc, m);
     SmtpSend(acc, m);
     const auto mails = catcher.mails();
     ASSERT_EQ(mails.size(), 2);
-    const QByteArray head = mails[0].raw.left(mails[0].raw.indexOf("\r\n\r\n"));
-    for (const QByteArray& line : head.split('\n'))
+    const QByteArray raw = mails[0].raw;
+    const qsizetype headEnd = raw.indexOf("\r\n\r\n");
+    for (const QByteArray& line : raw.left(headEnd).split('\n'))
         EXPECT_LE(line.trimmed().size(), 78) << line.toStdString();
-    EXPECT_EQ(subjectOf(mails[0].raw), m.Subject);
+    EXPECT_EQ(subjectOf(raw), m.Subject);
+    // The body's one long line goes in short Base64 lines.
+    EXPECT_TRUE(raw.left(headEnd).contains("Content-Transfer-Encoding: base64"));
+    for (const QByteArray& line : raw.mid(headEnd + 4).split('\n'))
+        EXPECT_LE(line.trimmed().size(), 76);
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(raw.mid(headEnd + 4))), m.Body);
 
     const auto messageId = [](const QByteArray& mail) {
         const qsizetype at = mail.indexOf("\r\nMessage-ID: <");

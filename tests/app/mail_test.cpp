@@ -102,7 +102,13 @@ TEST(Smtp, UsesStartTlsWhenTheServerOffersIt)
 
     // An untrusted certificate is refused rather than sending the password anyway.
     acc.CaFile.clear();
-    EXPECT_THROW(SmtpSend(acc, BudujPowiadomienie(user(), QStringLiteral("x@example.pl"), QStringLiteral("z@localhost"))), TAppError);
+    try {
+        SmtpSend(acc, BudujPowiadomienie(user(), QStringLiteral("x@example.pl"), QStringLiteral("z@localhost")));
+        ADD_FAILURE() << "an untrusted certificate was accepted";
+    } catch (const TAppError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Nie udało się nawiązać bezpiecznego połączenia z serwerem (TLS) (")))
+            << e.message().toStdString();
+    }
     EXPECT_EQ(catcher.mails().size(), 1);
 }
 

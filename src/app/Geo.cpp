@@ -22,6 +22,11 @@ QString seconds(double s)
 
 QString FormatujDMS(double v)
 {
+    // Another tool may have stored any number; past ±180 it is no coordinate, and turning it
+    // into whole degrees would overflow.
+    if (!std::isfinite(v) || std::abs(v) > 180.0)
+        return QStringLiteral("(to nie jest współrzędna: %1 poza zakresem ±180°)")
+            .arg(QString::number(v, 'g', 6).replace(QLatin1Char('.'), QLatin1Char(',')));
     const double d = std::trunc(v);
     const double m = std::trunc((v - d) * 60.0);
     double s = ((v - d) * 60.0 - m) * 60.0;

@@ -4,7 +4,8 @@
 #include <QChar>
 #include <QString>
 
-// d°m's.ss" with no carry; each non-zero part of a negative value carries its own sign.
+// d°m's.ss" with no carry; each non-zero part of a negative value carries its own sign. A value
+// outside ±180 (or not finite) gives a Polish sentence saying it is not a coordinate.
 QString FormatujDMS(double v);
 
 // The program-wide decimal separator: the locale's until something sets it (the "2"

@@ -21,3 +21,14 @@ TMailMessage BudujPowiadomienie(const TUpra& user, const QString& to, const QStr
              QStringLiteral("] dodal nowy wpis do bazy Azure");
     return m;
 }
+
+TSmtpAccount KontoPowiadomien(const TAppConfig& cfg)
+{
+    TSmtpAccount account;
+    account.Host = cfg.SmtpHost;
+    account.Port = cfg.SmtpPort;
+    account.User = cfg.SmtpUser;
+    account.Password = cfg.SmtpPassword;
+    account.VerifyPeer = !IsLoopbackHost(cfg.SmtpHost);
+    return account;
+}

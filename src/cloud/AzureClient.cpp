@@ -7,12 +7,21 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QThread>
 #include <QXmlStreamReader>
 
 namespace {
 
 const int ListPageSize = 100;
+// Pages one listing follows at most: half a million blobs at 100 a page, far beyond this
+// container (six attachments and a thumbnail per card).
+const int ListPageLimit = 5000;
+// A listing page of 100 entries is a few dozen KiB; an endless one must not fill memory.
+const qint64 ListBodyLimit = 8LL * 1024 * 1024;
+// A blob downloaded into memory (a photo, a document to open) is bounded by this, and by the
+// size the reply announced.
+const qint64 MemoryDownloadLimit = 96LL * 1024 * 1024;
 
 // An empty container name means the account's root container.
 QString containerRule(const QString& container)
@@ -36,7 +45,27 @@ QByteArray blobPath(const QString& container, const QString& blob)
     // An empty name would address the container itself instead of a blob.
     if (blob.isEmpty())
         throw TAppError(QStringLiteral("Nie podano nazwy pliku w magazynie Azure."));
+    // The service stores such a name and then cannot list the container any more.
+    for (const QChar c : blob)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            throw TAppError(QStringLiteral("Nazwa pliku „%1” zawiera znak sterujący (kod %2), którego magazyn Azure "
+                                           "nie przyjmuje w nazwach plików.")
+                                .arg(QString(blob).replace(c, QChar(0xFFFD)))
+                                .arg(c.unicode()));
     return containerPath(container) + '/' + AzureEncodePath(blob);
+}
+
+// A listing marker seen before would repeat pages for ever; past the page limit the listing is
+// no listing of this program's container.
+void checkNextMarker(QSet<QString>& seen, const QString& marker, int page)
+{
+    if (seen.contains(marker))
+        throw TAppError(QStringLiteral("Usługa Azure zapętliła listę plików: wskazała ponownie stronę, która była "
+                                       "już odczytana."));
+    if (page >= ListPageLimit)
+        throw TAppError(QStringLiteral("Lista plików w magazynie Azure przekroczyła %1 stron; odczyt przerwano.")
+                            .arg(ListPageLimit));
+    seen.insert(marker);
 }
 
 bool succeeded(const THttpResponse& r)
@@ -313,8 +342,15 @@ THttpResponse TAzureClient::Perform(const TAzureCall& ACall, const char* ABody, 
     req.bodySize = ABodySize;
     req.sendBody = ASendBody;
     req.sink = ASink;
-    if (FConnectionTimeOut > 0)
+    if (FConnectionTimeOut > 0) {
         req.connectTimeoutMs = FConnectionTimeOut * 1000L;
+        // The same limit bounds the time without progress: a stall or a drip ends the transfer.
+        req.stallTimeoutMs = FConnectionTimeOut * 1000L;
+    }
+    // A blob held in memory is bounded; one going to a file is bounded by the file.
+    if (qobject_cast<QBuffer*>(ASink))
+        req.maxSinkBytes = MemoryDownloadLimit;
+    req.maxBodyBytes = ListBodyLimit;
     THttpResponse resp = HttpPerform(req);
     if (!resp.transportOk)
         throw TAppError(QStringLiteral("Błąd połączenia z magazynem Azure: %1").arg(resp.transportError));
@@ -525,17 +561,13 @@ bool TAzureClient::RenameBlob(const QString& AContainer, const QString& ASourceB
                               const QString& ATargetBlobName, TAzureResponseInfo& AResponseInfo)
 {
     AResponseInfo.StatusMsg.clear();
+    // Names are literal: "a%2Fb.txt" is the blob of that name, never "a/b.txt". Reading a "%"
+    // as an encoding would move and delete another blob than the one named.
     const QString source = blobRule(ASourceBlobName);
-    // A source name holding "%" is taken as already encoded; an address cannot carry a raw
-    // space or non-ASCII byte, so those alone are still encoded.
-    const bool preEncoded = source.contains(QLatin1Char('%'));
     const QString container = containerRule(AContainer);
     const QString target = blobRule(ATargetBlobName);
     try {
-        if (source.isEmpty())
-            throw TAppError(QStringLiteral("Nie podano nazwy pliku w magazynie Azure."));
-        const QByteArray sourcePath =
-            containerPath(container) + '/' + (preEncoded ? PercentEncode(source, "/%") : AzureEncodePath(source));
+        const QByteArray sourcePath = blobPath(container, source);
         QByteArray copyStatus;
         if (!CopyFromPath(sourcePath, container, target, AResponseInfo, &copyStatus))
             return false;
@@ -548,10 +580,7 @@ bool TAzureClient::RenameBlob(const QString& AContainer, const QString& ASourceB
         catchInto(AResponseInfo, QStringLiteral("Nieznany błąd kopiowania w magazynie Azure."));
         return false;
     }
-    // Delete the blob that was copied: an encoded source name stands for its decoded form.
-    const QString copied =
-        preEncoded ? QString::fromUtf8(QByteArray::fromPercentEncoding(ASourceBlobName.toUtf8())) : ASourceBlobName;
-    return DeleteBlob(AContainer, copied, AResponseInfo);
+    return DeleteBlob(AContainer, ASourceBlobName, AResponseInfo);
 }
 
 bool TAzureClient::DeleteBlob(const QString& AContainer, const QString& ABlobName, TAzureResponseInfo& AResponseInfo)
@@ -597,7 +626,8 @@ void TAzureClient::ListAll(const QString& AContainer, const QString& APrefix, bo
     const QString container = containerRule(AContainer);
     const QString delimiter = ARecursive ? QString() : QStringLiteral("/");
     QString marker;
-    for (;;) {
+    QSet<QString> seen;
+    for (int n = 1;; ++n) {
         const TListPage page = ListPage(container, APrefix, delimiter, marker, ListPageSize, AResponseInfo);
         if (AResponseInfo.StatusCode != 200)
             return;
@@ -606,10 +636,10 @@ void TAzureClient::ListAll(const QString& AContainer, const QString& APrefix, bo
             AAdd(folderName(prefix), true, nullptr);
         for (const auto& blob : page.Reply.Blobs)
             AAdd(blob.Name, false, &blob.Properties);
-        // A marker that does not move on would loop for ever.
-        if (page.Reply.NextMarker.isEmpty() || page.Reply.NextMarker == marker)
+        if (page.Reply.NextMarker.isEmpty())
             return;
         marker = page.Reply.NextMarker;
+        checkNextMarker(seen, marker, n);
     }
 }
 
@@ -668,7 +698,8 @@ bool TAzureClient::ExistsFolder(const QString& AContainer, const QString& AFolde
     const QString container = containerRule(AContainer);
     TAzureResponseInfo info;
     QString marker;
-    for (;;) {
+    QSet<QString> seen;
+    for (int n = 1;; ++n) {
         const TListPage page = ListPage(container, prefix, QStringLiteral("/"), marker, 1, info);
         if (info.StatusCode != 200)
             return false;
@@ -676,9 +707,10 @@ bool TAzureClient::ExistsFolder(const QString& AContainer, const QString& AFolde
         if (!page.Reply.Blobs.isEmpty() || !page.Reply.Prefixes.isEmpty())
             return true;
         // The service may hand out an empty page that still points further.
-        if (page.Reply.NextMarker.isEmpty() || page.Reply.NextMarker == marker)
+        if (page.Reply.NextMarker.isEmpty())
             return false;
         marker = page.Reply.NextMarker;
+        checkNextMarker(seen, marker, n);
     }
 }
 
@@ -687,7 +719,8 @@ void TAzureClient::ListContainers(const QString& AStorageAccountName, TAzureResp
 {
     AResponseInfo.StatusMsg.clear();
     QString marker;
-    for (;;) {
+    QSet<QString> seen;
+    for (int n = 1;; ++n) {
         TAzureCall call;
         call.Query = {{"comp", QStringLiteral("list")}};
         if (!AStorageAccountName.isEmpty())
@@ -700,9 +733,10 @@ void TAzureClient::ListContainers(const QString& AStorageAccountName, TAzureResp
             return;
         const TListReply reply = parseListing(resp.body);
         AContainerList.append(reply.Containers);
-        if (reply.NextMarker.isEmpty() || reply.NextMarker == marker)
+        if (reply.NextMarker.isEmpty())
             return;
         marker = reply.NextMarker;
+        checkNextMarker(seen, marker, n);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "HttpClient.h"
 
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <curl/curl.h>
 #include <cstring>
@@ -35,6 +36,9 @@ CURL* threadHandle()
     return handle.get();
 }
 
+// Headers beyond this are no service's answer; they would only fill memory.
+constexpr qint64 kHeaderLimit = 256 * 1024;
+
 struct Exchange {
     const THttpRequest* req;
     THttpResponse* resp;
@@ -43,7 +47,28 @@ struct Exchange {
     qint64 upPos = 0;
     qint64 received = 0;
     qint64 total = -1;
+    qint64 headerBytes = 0;
     bool sinkFailed = false;
+    bool tooLarge = false;     // a successful body past its bound
+    bool errorBodyCut = false; // an error reply's body past HttpErrorBodyLimit: the status stands
+    bool cancelled = false;    // the caller's progress callback said stop
+    // Progress: bytes moved either way, and when the last HttpProgressBytes of them were.
+    qint64 stallMs = 0;
+    qint64 moved = 0;
+    qint64 markBytes = 0;
+    qint64 markMs = 0;
+    bool stalled = false;
+    QElapsedTimer clock{};
+
+    bool success() const { return resp->status >= 200 && resp->status < 300; }
+    void count(qint64 n)
+    {
+        moved += n;
+        if (moved - markBytes >= HttpProgressBytes) {
+            markBytes = moved;
+            markMs = clock.elapsed();
+        }
+    }
 };
 
 size_t onRead(char* buf, size_t size, size_t n, void* user)
@@ -54,6 +79,7 @@ size_t onRead(char* buf, size_t size, size_t n, void* user)
     if (k > 0) {
         std::memcpy(buf, ex->upData + ex->upPos, static_cast<size_t>(k));
         ex->upPos += k;
+        ex->count(k);
     }
     return static_cast<size_t>(k);
 }
@@ -62,7 +88,24 @@ size_t onWrite(char* data, size_t size, size_t n, void* user)
 {
     auto* ex = static_cast<Exchange*>(user);
     const size_t len = size * n;
-    if (ex->req->sink && ex->resp->status >= 200 && ex->resp->status < 300) {
+    ex->count(static_cast<qint64>(len));
+    if (!ex->success()) {
+        // An error reply is read for its reason only; one that goes on is cut, its status kept.
+        const qint64 room = HttpErrorBodyLimit - ex->resp->body.size();
+        if (static_cast<qint64>(len) > room) {
+            ex->resp->body.append(data, static_cast<qsizetype>(qMax<qint64>(room, 0)));
+            ex->errorBodyCut = true;
+            return 0;
+        }
+        ex->resp->body.append(data, static_cast<qsizetype>(len));
+        return len;
+    }
+    const qint64 limit = ex->req->sink ? ex->req->maxSinkBytes : ex->req->maxBodyBytes;
+    if (limit > 0 && (ex->received + static_cast<qint64>(len) > limit || ex->total > limit)) {
+        ex->tooLarge = true;
+        return 0;
+    }
+    if (ex->req->sink) {
         if (ex->req->sink->write(data, static_cast<qint64>(len)) != static_cast<qint64>(len)) {
             ex->sinkFailed = true;
             return 0;
@@ -71,21 +114,40 @@ size_t onWrite(char* data, size_t size, size_t n, void* user)
         ex->resp->body.append(data, static_cast<qsizetype>(len));
     }
     ex->received += static_cast<qint64>(len);
-    if (ex->req->progress && ex->resp->status >= 200 && ex->resp->status < 300)
-        if (!ex->req->progress(ex->received, ex->total))
-            return 0;
+    if (ex->req->progress && !ex->req->progress(ex->received, ex->total)) {
+        ex->cancelled = true;
+        return 0;
+    }
     return len;
+}
+
+// Called by libcurl while it waits as well as while data moves.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* ex = static_cast<Exchange*>(user);
+    if (ex->stallMs > 0 && ex->clock.elapsed() - ex->markMs >= ex->stallMs) {
+        ex->stalled = true;
+        return 1;
+    }
+    return 0;
 }
 
 size_t onHeader(char* data, size_t size, size_t n, void* user)
 {
     auto* ex = static_cast<Exchange*>(user);
     const size_t len = size * n;
+    ex->count(static_cast<qint64>(len));
+    ex->headerBytes += static_cast<qint64>(len);
+    if (ex->headerBytes > kHeaderLimit) {
+        ex->tooLarge = true;
+        return 0;
+    }
     QByteArray line(data, static_cast<qsizetype>(len));
     line = line.trimmed();
     if (line.startsWith("HTTP/")) {
         // A new response (after 100 Continue or a redirect): start over.
         ex->resp->headers.clear();
+        ex->resp->body.clear();
         const QList<QByteArray> parts = line.split(' ');
         ex->resp->status = parts.size() > 1 ? parts[1].toInt() : 0;
         const int sp = line.indexOf(' ', line.indexOf(' ') + 1);
@@ -146,10 +208,13 @@ THttpResponse HttpPerform(const THttpRequest& req)
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, req.connectTimeoutMs);
     if (req.timeoutMs > 0)
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, req.timeoutMs);
-    if (req.lowSpeedSeconds > 0) {
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, req.lowSpeedSeconds);
-    }
+    // libcurl's own low-speed guard averages over seconds and is satisfied by a byte a second;
+    // the progress callback below asks for real progress within the limit instead.
+    ex.stallMs = req.stallTimeoutMs > 0 ? req.stallTimeoutMs : req.lowSpeedSeconds * 1000L;
+    ex.clock.start();
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &ex);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onWrite);
@@ -165,6 +230,9 @@ THttpResponse HttpPerform(const THttpRequest& req)
         curl_easy_setopt(c, CURLOPT_READFUNCTION, onRead);
         curl_easy_setopt(c, CURLOPT_READDATA, &ex);
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(ex.upSize));
+        // Large bodies (photos, documents) go in larger pieces: fewer calls, fuller packets.
+        if (ex.upSize > 1024 * 1024)
+            curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, 1024L * 1024L);
         if (req.method != "PUT")
             curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, req.method.constData());
     } else if (req.method != "GET") {
@@ -172,20 +240,82 @@ THttpResponse HttpPerform(const THttpRequest& req)
     }
 
     const CURLcode rc = curl_easy_perform(c);
+    if (rc != CURLE_OK && ex.errorBodyCut && resp.status != 0) {
+        // The status line of a refusal is the answer; its endless body is not needed.
+        resp.transportOk = true;
+        return resp;
+    }
     if (rc != CURLE_OK) {
         resp.transportOk = false;
-        if (ex.sinkFailed)
+        resp.body.clear();
+        if (ex.sinkFailed) {
             resp.transportError = QStringLiteral("Błąd zapisu pobieranych danych.");
-        else if (rc == CURLE_WRITE_ERROR)
+        } else if (ex.tooLarge) {
+            resp.transportError =
+                QStringLiteral("Odpowiedź serwera jest większa, niż program może przyjąć (ponad %1 MiB).")
+                    .arg(qMax<qint64>(1, (req.sink ? req.maxSinkBytes : req.maxBodyBytes) >> 20));
+        } else if (ex.stalled) {
+            resp.timedOut = true;
+            resp.transportError =
+                QStringLiteral("Serwer przestał przesyłać dane: przez %1 s nie nadeszło nic więcej, więc przerwano "
+                               "połączenie.")
+                    .arg(QString::number(ex.stallMs / 1000.0, 'g', 3));
+        } else if (ex.cancelled) {
             resp.transportError = QStringLiteral("Przerwano pobieranie.");
-        else
-            resp.transportError = QString::fromUtf8(curl_easy_strerror(rc));
+        } else {
+            resp.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
+            resp.transportError = TransportErrorText(rc, QString::fromUtf8(curl_easy_strerror(rc)));
+        }
         return resp;
     }
     resp.transportOk = resp.status != 0;
     if (!resp.transportOk)
         resp.transportError = QStringLiteral("Brak odpowiedzi serwera.");
     return resp;
+}
+
+QString TransportErrorText(int curlCode, const QString& reason)
+{
+    QString text;
+    switch (static_cast<CURLcode>(curlCode)) {
+    case CURLE_COULDNT_CONNECT:
+        text = QStringLiteral("Brak połączenia z serwerem: serwer nie przyjmuje połączeń albo jest niedostępny");
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        text = QStringLiteral("Serwer nie odpowiedział w wyznaczonym czasie");
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        text = QStringLiteral("Nie znaleziono serwera o podanej nazwie (sprawdź połączenie z Internetem)");
+        break;
+    case CURLE_LOGIN_DENIED:
+    case CURLE_AUTH_ERROR:
+        text = QStringLiteral("Serwer odrzucił logowanie (nazwa użytkownika lub hasło)");
+        break;
+    case CURLE_USE_SSL_FAILED:
+        text = QStringLiteral("Serwer nie zapewnia szyfrowanego połączenia, więc hasło nie zostało wysłane");
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        text = QStringLiteral("Nie udało się nawiązać bezpiecznego połączenia z serwerem (TLS)");
+        break;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        text = QStringLiteral("Połączenie z serwerem zostało przerwane");
+        break;
+    default:
+        text = QStringLiteral("Błąd połączenia sieciowego");
+        break;
+    }
+    return reason.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(" (") + reason + QStringLiteral(").");
 }
 
 QByteArray PercentEncode(const QString& text, const QByteArray& keep)

@@ -24,14 +24,27 @@ struct THttpRequest {
     QIODevice* sink = nullptr;
     long connectTimeoutMs = 10000;
     long timeoutMs = 0;          // whole transfer; 0 = no limit (large blobs)
-    long lowSpeedSeconds = 60;   // abort when under 1 byte/s for this long (a dead peer)
+    // The longest time without progress, in seconds: a transfer that moves fewer than
+    // HttpProgressBytes in that time ends, so neither a dead peer nor a drip keeps it going.
+    long lowSpeedSeconds = 60;
+    long stallTimeoutMs = 0;     // the same limit in milliseconds; wins over lowSpeedSeconds when set
+    // The most a successful body may hold in memory (THttpResponse::body), and the most that
+    // may go to `sink` (0 = bounded by the sink itself, e.g. a file). A body past its bound
+    // ends the request with an error. Error replies are never held beyond HttpErrorBodyLimit.
+    qint64 maxBodyBytes = 64LL * 1024 * 1024;
+    qint64 maxSinkBytes = 0;
     // Called while the response body arrives: (bytes so far, total or -1). Returning false aborts.
     std::function<bool(qint64, qint64)> progress;
 };
 
+// What counts as progress within the time limit, and how much of an error reply is kept.
+inline constexpr qint64 HttpProgressBytes = 1024;
+inline constexpr qint64 HttpErrorBodyLimit = 64 * 1024;
+
 struct THttpResponse {
-    bool transportOk = false;  // a status line was received
-    QString transportError;    // curl's message when !transportOk
+    bool transportOk = false;  // a status line was received and the body was read whole
+    QString transportError;    // a Polish sentence with the technical reason in parentheses
+    bool timedOut = false;     // ended by a time limit (no connection in time, no progress)
     int status = 0;
     QByteArray reason;
     QList<QPair<QByteArray, QByteArray>> headers;  // names lower-cased
@@ -41,6 +54,10 @@ struct THttpResponse {
 };
 
 THttpResponse HttpPerform(const THttpRequest& req);
+
+// The Polish sentence for a libcurl result code, with curl's own reason in parentheses:
+// no connection, time-out, unknown server name, refused login, TLS failure, refused address...
+QString TransportErrorText(int curlCode, const QString& reason);
 
 // Percent-encodes UTF-8 bytes, keeping unreserved characters A-Z a-z 0-9 - _ . ! ~ * ' ( )
 // and every character in `keep`.

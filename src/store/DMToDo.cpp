@@ -108,6 +108,36 @@ std::optional<int> addressableId(const QJsonObject& obj)
     throw TTableError(QStringLiteral("Brak połączenia z usługą tabel Azure: %1").arg(why));
 }
 
+// A read the service refused for another reason than a missing entity or table (a 500, a 503,
+// a refused signature...): reporting it as "nothing there" would hide the failure.
+void checkRead(const TTableResponse& r, const QString& what)
+{
+    // Refused here for a table name that is not set or not valid: nothing was asked of the
+    // service, and a table that cannot exist holds nothing.
+    if (r.NotSent)
+        return;
+    if (!r.answered())
+        throwNoService(r.StatusMessage);
+    if (r.StatusCode == 200 || r.StatusCode == 404)
+        return;
+    throw TTableError(QStringLiteral("Usługa tabel Azure nie wykonała odczytu %1: odpowiedź %2 %3.")
+                          .arg(what)
+                          .arg(r.StatusCode)
+                          .arg(r.StatusMessage));
+}
+
+// The Id of a new record as the record's integer; past its range nothing is stored.
+int checkedId(qint64 id, const QString& what)
+{
+    if (id <= 0 || id > std::numeric_limits<int>::max())
+        throw TAppError(QStringLiteral("Nie można dodać %1: kolejny numer (%2) przekracza największy dopuszczalny "
+                                       "numer %3.")
+                            .arg(what)
+                            .arg(id)
+                            .arg(std::numeric_limits<int>::max()));
+    return static_cast<int>(id);
+}
+
 // Writes never raise: a failure of any kind is a refusal.
 template <typename F>
 TTableResponse guarded(F&& f)
@@ -161,8 +191,8 @@ void TDMToDo::DataModuleDestroy()
     FDictionary.reset();
 }
 
-int TDMToDo::NextToDoId() { return ++MaxId; }
-int TDMToDo::NextUpraId() { return ++MaxIdUpra; }
+qint64 TDMToDo::NextToDoId() { return ++MaxId; }
+qint64 TDMToDo::NextUpraId() { return ++MaxIdUpra; }
 
 // ---- cards
 
@@ -175,7 +205,7 @@ int TDMToDo::ToDoCreate(const TToDo& card)
     stored.Dlug = QStringLiteral("0");
     stored.Inicjal = Inicjaly;
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        const int id = NextToDoId();
+        const int id = checkedId(NextToDoId(), QStringLiteral("karty"));
         TTableRow row = keyRow(keyOf(id));
         putFields(row, stored, kToDoFields);
         const TTableResponse r = guarded([&] { return TableService->InsertEntity(FTableName, row); });
@@ -195,8 +225,7 @@ bool TDMToDo::ToDoRead(int id, TToDo& card)
     card.Id = keepId;
     TTableRow row;
     const TTableResponse r = TableService->QueryEntity(FTableName, keyOf(id), keyOf(id), row);
-    if (!r.answered())
-        throwNoService(r.StatusMessage);
+    checkRead(r, QStringLiteral("karty %1").arg(id));
     if (r.StatusCode != 200)
         return false;
     takeFields(card, row, kToDoFields);
@@ -219,8 +248,9 @@ void TDMToDo::ToDoList(TToDoList* list)
 {
     if (!list)
         return;
-    list->clear();
+    // The list changes only once the table was read: a failed read keeps what was shown.
     TToDoList cards;
+    qint64 maxId = MaxId;
     const TTableResponse r = TableService->QueryEntities(FTableName, [&](const QJsonObject& obj) {
         const std::optional<int> id = addressableId(obj);
         if (!id)
@@ -228,14 +258,14 @@ void TDMToDo::ToDoList(TToDoList* list)
         TToDo& card = cards.emplace_back();
         card.Id = *id;
         takeFields(card, obj, kToDoFields);
-        if (*id > MaxId)
-            MaxId = *id;
+        if (*id > maxId)
+            maxId = *id;
     });
-    if (!r.answered())
-        throwNoService(r.StatusMessage);
-    // A refused first page (a missing table...) is an empty list.
-    if (r.ok())
-        *list = std::move(cards);
+    // Only a missing table is an empty list; every other refusal is a failure.
+    if (!r.ok())
+        checkRead(r, QStringLiteral("listy kart"));
+    MaxId = maxId;
+    *list = std::move(cards);
 }
 
 // ---- dictionary: the database does the work
@@ -258,7 +288,7 @@ int TDMToDo::UpraCreate(const TUpra& record)
     stored.Limit = QStringLiteral("10");
     stored.Typ = QStringLiteral("1");
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        const int id = NextUpraId();
+        const int id = checkedId(NextUpraId(), QStringLiteral("użytkownika"));
         TTableRow row = keyRow(keyOf(id));
         putFields(row, stored, kUpraFields);
         const TTableResponse r = guarded([&] { return TableServiceUpra->InsertEntity(FUpraTable, row); });
@@ -277,8 +307,7 @@ bool TDMToDo::UpraRead(int id, TUpra& record)
     record.Id = keepId;
     TTableRow row;
     const TTableResponse r = TableServiceUpra->QueryEntity(FUpraTable, keyOf(id), keyOf(id), row);
-    if (!r.answered())
-        throwNoService(r.StatusMessage);
+    checkRead(r, QStringLiteral("uprawnień użytkownika %1").arg(id));
     if (r.StatusCode != 200)
         return false;
     takeFields(record, row, kUpraFields);
@@ -307,8 +336,8 @@ void TDMToDo::UpraList(TUpraList* list)
 {
     if (!list)
         return;
-    list->clear();
     TUpraList records;
+    qint64 maxId = MaxIdUpra;
     const TTableResponse r = TableServiceUpra->QueryEntities(FUpraTable, [&](const QJsonObject& obj) {
         const std::optional<int> id = addressableId(obj);
         if (!id)
@@ -316,13 +345,13 @@ void TDMToDo::UpraList(TUpraList* list)
         TUpra& rec = records.emplace_back();
         rec.Id = *id;
         takeFields(rec, obj, kUpraFields);
-        if (*id > MaxIdUpra)
-            MaxIdUpra = *id;
+        if (*id > maxId)
+            maxId = *id;
     });
-    if (!r.answered())
-        throwNoService(r.StatusMessage);
-    if (r.ok())
-        *list = std::move(records);
+    if (!r.ok())
+        checkRead(r, QStringLiteral("listy uprawnień"));
+    MaxIdUpra = maxId;
+    *list = std::move(records);
 }
 
 IToDoData& ToDoData()

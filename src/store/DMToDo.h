@@ -50,15 +50,17 @@ public:
     static TTableRow UpraRow(const TUpra& record);
     void SetUpraTableName(const QString& name) { FUpraTable = name; }
 
-    int NextToDoId();
-    int NextUpraId();
+    // The next Id, counted in 64 bits; one past the records' integer range is refused by the
+    // create operations.
+    qint64 NextToDoId();
+    qint64 NextUpraId();
 
     TStorageConnection AzureConnectionInfo1;  // card table
     TStorageConnection AzureConnectionInfo2;  // permission table
     std::unique_ptr<TTableClient> TableService;
     std::unique_ptr<TTableClient> TableServiceUpra;
-    int MaxId = 0;      // highest card Id known in this run
-    int MaxIdUpra = 0;  // highest permission Id known in this run
+    qint64 MaxId = 0;      // highest card Id known in this run
+    qint64 MaxIdUpra = 0;  // highest permission Id known in this run
 
 private:
     void DataModuleCreate(IPerUserStore* store);

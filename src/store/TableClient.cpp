@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
+#include <QSet>
 #include <QMessageAuthenticationCode>
 #include <QUrl>
 #include <cstdio>
@@ -82,24 +84,47 @@ namespace {
 void appendJsonString(QByteArray& out, const QString& s)
 {
     static const char hex[] = "0123456789abcdef";
+    const auto escape = [&](char16_t u) {
+        out.append("\\u");
+        out.append(hex[(u >> 12) & 15]);
+        out.append(hex[(u >> 8) & 15]);
+        out.append(hex[(u >> 4) & 15]);
+        out.append(hex[u & 15]);
+    };
     out.append('"');
-    const QByteArray utf8 = s.toUtf8();
-    for (const char ch : utf8) {
-        const auto b = static_cast<unsigned char>(ch);
-        switch (b) {
-        case '"': out.append("\\\""); break;
-        case '\\': out.append("\\\\"); break;
-        case '\n': out.append("\\n"); break;
-        case '\r': out.append("\\r"); break;
-        case '\t': out.append("\\t"); break;
-        default:
-            if (b < 0x20) {
-                out.append("\\u00");
-                out.append(hex[b >> 4]);
-                out.append(hex[b & 15]);
-            } else {
-                out.append(ch);
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = s[i].unicode();
+        if (u < 0x80) {
+            switch (u) {
+            case '"': out.append("\\\""); break;
+            case '\\': out.append("\\\\"); break;
+            case '\n': out.append("\\n"); break;
+            case '\r': out.append("\\r"); break;
+            case '\t': out.append("\\t"); break;
+            default:
+                if (u < 0x20)
+                    escape(u);
+                else
+                    out.append(static_cast<char>(u));
             }
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(s[i + 1].unicode())) {
+            const char32_t c = QChar::surrogateToUcs4(u, s[++i].unicode());
+            out.append(static_cast<char>(0xF0 | (c >> 18)));
+            out.append(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.append(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.append(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (QChar::isSurrogate(u)) {
+            // A half of a pair, as another tool may have stored it: UTF-8 cannot carry it, an
+            // escape can, so the value goes back exactly as it came.
+            escape(u);
+        } else if (u < 0x800) {
+            out.append(static_cast<char>(0xC0 | (u >> 6)));
+            out.append(static_cast<char>(0x80 | (u & 0x3F)));
+        } else {
+            out.append(static_cast<char>(0xE0 | (u >> 12)));
+            out.append(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+            out.append(static_cast<char>(0x80 | (u & 0x3F)));
         }
     }
     out.append('"');
@@ -137,7 +162,8 @@ QString ValueText(const QJsonValue& v)
             if (static_cast<double>(i) == d)
                 return QString::number(i);
         }
-        return QString::number(d, 'g', 17);
+        // The shortest text that reads back as the same number: 0.1 stays "0.1".
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     default: return {};
     }
@@ -181,6 +207,7 @@ struct TTableClient::TRequest {
     QByteArray body;
     bool hasBody = false;
     QList<QPair<QByteArray, QByteArray>> extraHeaders;
+    qint64 maxBody = 8LL * 1024 * 1024;  // one entity, or an error
 };
 
 TTableClient::TTableClient(const TStorageConnection& connection)
@@ -198,6 +225,12 @@ void TTableClient::SetTimeouts(long connectMs, long transferMs)
 }
 
 namespace {
+// A query page holds at most 1,000 entities; real pages are a few MiB at most.
+constexpr qint64 kPageBodyLimit = 64LL * 1024 * 1024;
+// All pages of one query together: far beyond a table of this program (a card is about 1 KiB),
+// and the entities read stay in memory.
+constexpr qint64 kQueryBodyLimit = 192LL * 1024 * 1024;
+
 TTableResponse refused(const QString& why)
 {
     // Refused here, before sending: reads as the service's "bad request".
@@ -205,6 +238,7 @@ TTableResponse refused(const QString& why)
     r.StatusCode = 400;
     r.StatusMessage = why;
     r.ErrorCode = QStringLiteral("InvalidInput");
+    r.NotSent = true;
     return r;
 }
 
@@ -253,7 +287,11 @@ TTableResponse TTableClient::perform(const TRequest& r, QByteArray* body, QByteA
     req.headers.append(r.extraHeaders);
     req.connectTimeoutMs = FConnectTimeoutMs;
     req.timeoutMs = FTransferTimeoutMs;
-    req.lowSpeedSeconds = 30;
+    // No progress for as long as a connection may take ends the request: a drip or a stall
+    // must not hold the window.
+    req.stallTimeoutMs = FConnectTimeoutMs;
+    // An answer past this bound is no answer of the service, and would only fill memory.
+    req.maxBodyBytes = r.maxBody;
 
     THttpResponse http = HttpPerform(req);
     TTableResponse resp;
@@ -346,12 +384,14 @@ TTableResponse TTableClient::QueryEntities(const QString& table, const TEntityVi
     TRequest r;
     r.method = "GET";
     r.resource = table.toLatin1() + "()";
+    r.maxBody = kPageBodyLimit;
     QByteArray body, nextPk, nextRk;
-    bool first = true;
-    for (;;) {
+    QSet<QByteArray> seen;  // every continuation so far: one that comes back would never end
+    qint64 total = 0;
+    for (int page = 1;; ++page) {
         TTableResponse resp = perform(r, &body, &nextPk, &nextRk);
         if (!resp.ok()) {
-            if (first)
+            if (page == 1)
                 return resp;
             // Part of the table was read already: a partial list would hide cards.
             throw TTableError(resp.answered()
@@ -361,6 +401,12 @@ TTableResponse TTableClient::QueryEntities(const QString& table, const TEntityVi
                                         .arg(resp.StatusMessage)
                                   : QStringLiteral("Brak połączenia z usługą tabel Azure: %1").arg(resp.StatusMessage));
         }
+        total += body.size();
+        if (total > kQueryBodyLimit)
+            throw TTableError(QStringLiteral("Tabela „%1” jest większa, niż program może przyjąć (ponad %2 MiB); "
+                                             "odczyt przerwano.")
+                                  .arg(table)
+                                  .arg(kQueryBodyLimit >> 20));
         QJsonParseError err{};
         const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
         body.clear();
@@ -375,10 +421,17 @@ TTableResponse TTableClient::QueryEntities(const QString& table, const TEntityVi
         QByteArray query = "?NextPartitionKey=" + PercentEncode(QString::fromUtf8(nextPk));
         if (!nextRk.isEmpty())
             query += "&NextRowKey=" + PercentEncode(QString::fromUtf8(nextRk));
-        if (query == r.query)  // the same token again would never end
-            throw TTableError(QStringLiteral("Usługa tabel Azure powtarza tę samą stronę tabeli „%1”.").arg(table));
+        if (seen.contains(query))
+            throw TTableError(QStringLiteral("Usługa tabel Azure zapętliła odczyt tabeli „%1”: wskazała ponownie "
+                                             "stronę, która była już odczytana.")
+                                  .arg(table));
+        if (page >= FPageLimit)
+            throw TTableError(QStringLiteral("Odczyt tabeli „%1” przerwano po %2 stronach: tabela tej wielkości "
+                                             "nie jest obsługiwana.")
+                                  .arg(table)
+                                  .arg(page));
+        seen.insert(query);
         r.query = query;
-        first = false;
     }
 }
 

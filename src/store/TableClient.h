@@ -39,6 +39,7 @@ struct TTableResponse {
     int StatusCode = 0;     // 0 when no answer came (nothing listening, time-out...)
     QString StatusMessage;  // the reason phrase, or why no answer came
     QString ErrorCode;      // the service's error code ("EntityAlreadyExists"...), when it gave one
+    bool NotSent = false;   // refused by the client before sending (a table name that is not valid)
 
     bool answered() const { return StatusCode != 0; }
     bool ok() const { return StatusCode >= 200 && StatusCode < 300; }
@@ -62,8 +63,9 @@ public:
     // Every entity of the table in the service's order, following the continuation until the
     // table is read whole. `visit` sees each entity as parsed from the answer. The result is
     // the first refusal or the last page's answer. Throws TTableError when a continuation page
-    // is refused or fails in transport, or when an answer cannot be read; a first page that
-    // fails in transport gives StatusCode 0.
+    // is refused or fails in transport, when an answer cannot be read, when a continuation
+    // comes back a second time, when the table runs past the page limit or its pages past
+    // 192 MiB in all; a first page that fails in transport gives StatusCode 0.
     using TEntityVisitor = std::function<void(const QJsonObject&)>;
     TTableResponse QueryEntities(const QString& table, const TEntityVisitor& visit);
     TTableResponse QueryEntities(const QString& table, QList<TTableRow>& rows);
@@ -72,7 +74,11 @@ public:
     TTableResponse CreateTable(const QString& table);
     TTableResponse DeleteTable(const QString& table);
 
+    // connectMs also bounds the time without progress during a request; transferMs the whole one.
     void SetTimeouts(long connectMs, long transferMs);
+    // The most pages one query follows: far beyond any table of this program (2,000 pages of
+    // up to 1,000 entities). Lowered by tests.
+    void SetPageLimit(int pages) { FPageLimit = pages; }
     const TStorageConnection& Connection() const { return FConnection; }
 
 private:
@@ -86,6 +92,7 @@ private:
     QByteArray FBasePath;  // the endpoint's path ("/devstoreaccount1" for the emulator, else empty)
     long FConnectTimeoutMs = 8000;
     long FTransferTimeoutMs = 60000;
+    int FPageLimit = 2000;
 };
 
 // The pieces of a request that are pure functions, kept apart so they can be checked against

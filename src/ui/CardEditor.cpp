@@ -409,12 +409,7 @@ void TCardEditor::WyslijPowiadomienie()
 {
     const TAppConfig& cfg = FForm.Konfiguracja();
     const TMailMessage mail = BudujPowiadomienie(UpraUzytkownika, FForm.Tech->edtEmail->text(), cfg.SmtpUser);
-    TSmtpAccount account;
-    account.Host = cfg.SmtpHost;
-    account.Port = cfg.SmtpPort;
-    account.User = cfg.SmtpUser;
-    account.Password = cfg.SmtpPassword;
-    SmtpSend(account, mail);
+    SmtpSend(KontoPowiadomien(cfg), mail);
 }
 
 QString TCardEditor::Zalacznik(int n) const { return n >= 1 && n <= 6 ? EdtFoto[n - 1]->text() : QString(); }

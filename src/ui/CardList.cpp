@@ -126,14 +126,13 @@ TFiltrKart TCardList::Filtr() const
 
 void TCardList::WypelnijListeKart()
 {
-    FForm.Stan.LiczbaKart = 0;
+    // A failed read raises before anything changes: the list and its count stay as shown.
     FForm.Dane().ToDoList(FForm.FToDos.get());
     WypelnijWidok(FForm.FToDos ? *FForm.FToDos : TToDoList(), nullptr);
 }
 
 void TCardList::WypelnijListeKartFiltr()
 {
-    FForm.Stan.LiczbaKart = 0;
     FForm.Dane().ToDoList(FForm.FToDos.get());
     const TFiltrKart f = Filtr();
     WypelnijWidok(FForm.FToDos ? *FForm.FToDos : TToDoList(), &f);

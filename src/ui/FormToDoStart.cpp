@@ -12,6 +12,7 @@
 #include "PageControl.h"
 #include "Platform.h"
 #include "SettingsPage.h"
+#include "TableClient.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -27,6 +28,10 @@ const QString kBrakInternetu = QStringLiteral(
     "Dla prawidłowej pracy programu smartfon/komputer powinien mieć dostęp do sieci Internet !!!.\r\n\r\n"
     "Jeśli tak nie jest, to też nic się nie dzieje ... ale między innymi nie zobaczysz swoich danych w chmurze "
     "Azure ...\r\n\r\nw sumie to nic nie zobaczysz ...\r\n\r\nlepiej włącz Internet !!!");
+
+const QString kUslugaZawiodla = QStringLiteral(
+    "Nie udało się odczytać Twoich uprawnień, bo usługa tabel Azure nie odpowiedziała poprawnie. Twoje ID "
+    "jest w porządku, nie zmieniaj go; spróbuj uruchomić program ponownie za chwilę.\r\n\r\n");
 
 const QString kPopraw = QStringLiteral(
     "\r\n\r\nWpisz poprawne ID w polu „ID użytkownika” na stronie „Dane Techniczne” i zapisz ustawienia. "
@@ -75,8 +80,13 @@ void TFormToDo::krokiStartu()
     bool doPoprawy = false;
     FRozpoznany = false;
     RunGuarded([&] {
-        FRozpoznany = WczytajUpraUzytkownika();
-        doPoprawy = !FRozpoznany;
+        try {
+            FRozpoznany = WczytajUpraUzytkownika();
+            doPoprawy = !FRozpoznany;
+        } catch (const TTableError& e) {
+            // The service failed, not the ID: sending the user to change a correct ID would hurt.
+            Dialogs().ShowMessage(kUslugaZawiodla + e.message());
+        }
     });
     const QString haslo = Tech->EdtHaslo->text().trimmed();
     // 4. With a stored password nothing is shown until the login succeeds.

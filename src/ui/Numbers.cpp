@@ -2,6 +2,8 @@
 
 #include "PlatformError.h"
 
+#include <cmath>
+
 std::optional<int> TryStrToInt(const QString& text)
 {
     const QString t = text.trimmed();
@@ -31,9 +33,18 @@ int StrToInt(const QString& text)
 std::optional<double> TryStrToWspolrzedna(const QString& text)
 {
     QString t = text.trimmed();
+    // Other tools may write a number with an exponent ("1e19"); it is read, so that the range
+    // check of the position texts can say it is no coordinate.
+    const qsizetype e = t.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    if (e >= 0) {
+        const QString wykladnik = t.mid(e + 1);
+        if (!TryStrToInt(wykladnik) || wykladnik.trimmed() != wykladnik)
+            return std::nullopt;
+    }
+    const qsizetype koniec = e >= 0 ? e : t.size();
     int i = (!t.isEmpty() && (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-'))) ? 1 : 0;
     int digits = 0, separators = 0;
-    for (int k = i; k < t.size(); ++k) {
+    for (qsizetype k = i; k < koniec; ++k) {
         if (t[k] >= QLatin1Char('0') && t[k] <= QLatin1Char('9'))
             ++digits;
         else if (t[k] == QLatin1Char(',') || t[k] == QLatin1Char('.'))
@@ -46,7 +57,7 @@ std::optional<double> TryStrToWspolrzedna(const QString& text)
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok);  // QString::toDouble reads the C format, never the locale's
-    if (!ok)
+    if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
 }

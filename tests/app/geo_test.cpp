@@ -2,6 +2,7 @@
 #include "Geo.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(FormatujDMS, DegreesMinutesSecondsWithoutCarry)
 {
@@ -15,6 +16,22 @@ TEST(FormatujDMS, DegreesMinutesSecondsWithoutCarry)
         {-20.5, u"-20°-30'0.00\""},    {-0.25, u"0°-15'0.00\""},
     };
     for (const Case& c : cases)
+        EXPECT_EQ(FormatujDMS(c.v), QString::fromUtf16(c.text)) << c.v;
+}
+
+TEST(FormatujDMS, ANumberBeyondACoordinateIsSaidToBeNone)
+{
+    const struct {
+        double v;
+        const char16_t* text;
+    } cases[] = {
+        {1e19, u"(to nie jest współrzędna: 1e+19 poza zakresem ±180°)"},
+        {-1e300, u"(to nie jest współrzędna: -1e+300 poza zakresem ±180°)"},
+        {180.5, u"(to nie jest współrzędna: 180,5 poza zakresem ±180°)"},
+        {std::numeric_limits<double>::infinity(), u"(to nie jest współrzędna: inf poza zakresem ±180°)"},
+        {-180.0, u"-180°0'0.00\""},
+    };
+    for (const auto& c : cases)
         EXPECT_EQ(FormatujDMS(c.v), QString::fromUtf16(c.text)) << c.v;
 }
 

@@ -259,7 +259,7 @@ TEST_F(AzureClientTest, AFailedDownloadIntoAFileChangesNothing)
     EXPECT_THROW(client->DownloadBlob(container, qs("nowa.pdf"), dir.filePath(qs("brak/x.pdf")), info), TAppError);
 }
 
-TEST_F(AzureClientTest, RenameEncodesTheSourceUnlessItIsEncodedAlready)
+TEST_F(AzureClientTest, RenameTouchesOnlyTheBlobNamed)
 {
     TAzureResponseInfo info;
     ASSERT_TRUE(put(qs("a b.jpg"), "AB"));
@@ -268,14 +268,17 @@ TEST_F(AzureClientTest, RenameEncodesTheSourceUnlessItIsEncodedAlready)
     EXPECT_EQ(all(), QStringList({qs("c d.jpg")}));
     EXPECT_EQ(get(qs("c d.jpg")), "AB");
 
-    // "x%20y.jpg" is taken as the encoded name of "x y.jpg"; a blob literally called
-    // "x%20y.jpg" is a different blob and is left alone.
-    ASSERT_TRUE(put(qs("x y.jpg"), "XY"));
-    ASSERT_TRUE(put(qs("x%20y.jpg"), "literal"));
-    EXPECT_TRUE(client->RenameBlob(container, qs("x%20y.jpg"), qs("ż.jpg"), info)) << info.StatusMsg.toStdString();
-    EXPECT_EQ(get(qs("ż.jpg")), "XY");
-    EXPECT_EQ(get(qs("x%20y.jpg")), "literal");
-    EXPECT_FALSE(client->ExistsObject(container, qs("x y.jpg")));
+    // Names are literal: a "%" in a name never stands for another blob, which stays as it was.
+    ASSERT_TRUE(put(qs("a/b.txt"), "slash"));
+    ASSERT_TRUE(put(qs("a%2Fb.txt"), "literal"));
+    ASSERT_TRUE(put(qs("100%.txt"), "percent"));
+    EXPECT_TRUE(client->RenameBlob(container, qs("a%2Fb.txt"), qs("x.txt"), info)) << info.StatusMsg.toStdString();
+    EXPECT_TRUE(client->RenameBlob(container, qs("100%.txt"), qs("sto%25.txt"), info)) << info.StatusMsg.toStdString();
+    EXPECT_EQ(get(qs("x.txt")), "literal");
+    EXPECT_EQ(get(qs("a/b.txt")), "slash");
+    EXPECT_EQ(get(qs("sto%25.txt")), "percent");
+    EXPECT_FALSE(client->ExistsObject(container, qs("a%2Fb.txt")));
+    EXPECT_FALSE(client->ExistsObject(container, qs("100%.txt")));
 
     ASSERT_TRUE(put(qs("łódź 1.jpg"), "L"));
     EXPECT_TRUE(client->RenameBlob(container, qs("/łódź 1.jpg"), qs("/łódź 2.jpg"), info));
@@ -286,6 +289,22 @@ TEST_F(AzureClientTest, RenameEncodesTheSourceUnlessItIsEncodedAlready)
     EXPECT_FALSE(client->RenameBlob(container, qs("nie ma.jpg"), qs("c d.jpg"), info));
     EXPECT_EQ(info.StatusCode, 404);
     EXPECT_EQ(get(qs("c d.jpg")), "AB");
+}
+
+TEST_F(AzureClientTest, NamesWithControlCharactersAreRefusedBeforeSending)
+{
+    TAzureResponseInfo info;
+    ASSERT_TRUE(put(qs("zwykły.txt"), "ok"));
+    for (const QString& name : {qs("a\tb.txt"), qs("nowa\nlinia.txt"), QStringLiteral("x") + QChar(0x7F),
+                                QStringLiteral("c1") + QChar(0x85)}) {
+        QBuffer data;
+        data.setData("abc");
+        EXPECT_FALSE(client->UploadBlob(container, data, name, info));
+        EXPECT_EQ(info.StatusCode, 500);
+        EXPECT_TRUE(info.StatusMsg.contains(QStringLiteral("znak sterujący"))) << info.StatusMsg.toStdString();
+    }
+    // The container still lists.
+    EXPECT_EQ(all(), QStringList({qs("zwykły.txt")}));
 }
 
 TEST_F(AzureClientTest, ListingIsPagedWithFoldersFirstOnEachPage)

@@ -125,12 +125,12 @@ TEST(EntityBody, TypedValuesFromOtherToolsReadAsText)
 {
     const QJsonObject o = QJsonDocument::fromJson(
                               R"({"s":"x","i":42,"neg":-7,"d":2.5,"b":true,"n":null,"a":[1],"o":{},)"
-                              R"("big":1e20,"edge":9223372036854775808})")
+                              R"("big":1e20,"edge":9223372036854775808,"tenth":0.1,"lat":52.123456789})")
                               .object();
     const std::pair<const char*, const char*> cases[] = {
         {"s", "x"}, {"i", "42"}, {"neg", "-7"}, {"d", "2.5"}, {"b", "true"}, {"n", ""}, {"a", ""}, {"o", ""}, {"brak", ""},
-        // Whole numbers beyond a 64-bit integer keep their floating spelling.
-        {"big", "1e+20"}, {"edge", "9.2233720368547758e+18"},
+        // Beyond a 64-bit integer, and fractions: the shortest text that reads back the same.
+        {"big", "1e+20"}, {"edge", "9223372036854776000"}, {"tenth", "0.1"}, {"lat", "52.123456789"},
     };
     for (const auto& [name, text] : cases)
         EXPECT_EQ(ValueText(o.value(QLatin1StringView(name))), QString::fromLatin1(text)) << name;

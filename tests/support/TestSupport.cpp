@@ -98,11 +98,11 @@ void WriteFile(const QString& path, const QByteArray& data)
     f.write(data);
 }
 
-TSmtpCatcher::TSmtpCatcher(bool tls) : FProcess(std::make_unique<QProcess>())
+TSmtpCatcher::TSmtpCatcher() : FProcess(std::make_unique<QProcess>())
 {
     const QString script = QStringLiteral(AZRM_SOURCE_DIR "/tests/support/smtp_catcher.js");
     QStringList args{script, FDir.path() + QStringLiteral("/mails")};
-    if (tls) {
+    {
         const QString key = FDir.path() + QStringLiteral("/key.pem");
         FCaFile = FDir.path() + QStringLiteral("/cert.pem");
         const int rc = QProcess::execute(

@@ -30,10 +30,10 @@ QByteArray ReadFile(const QString& path);
 void WriteFile(const QString& path, const QByteArray& data);
 
 // A loopback SMTP server (tests/support/smtp_catcher.js) that keeps every mail it receives.
-// With `tls` it offers STARTTLS with a fresh self-signed certificate (caFile() trusts it).
+// It offers STARTTLS with a fresh self-signed certificate (caFile() trusts it).
 class TSmtpCatcher {
 public:
-    explicit TSmtpCatcher(bool tls = false);
+    TSmtpCatcher();
     ~TSmtpCatcher();
     TSmtpCatcher(const TSmtpCatcher&) = delete;
     TSmtpCatcher& operator=(const TSmtpCatcher&) = delete;

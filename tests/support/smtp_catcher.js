@@ -1,7 +1,9 @@
-// A loopback SMTP server for tests and the demo: accepts every mail (and any login) and writes
-// each one to DIR/mail-N.eml with DIR/mail-N.json describing the envelope.
+// A loopback SMTP server for tests and the demo: accepts every mail (and any login, once the
+// connection is encrypted) and writes each one to DIR/mail-N.eml with DIR/mail-N.json
+// describing the envelope.
 //   node smtp_catcher.js DIR [--port N] [--tls KEY CERT]
-// Prints "port=N" once listening. Without --tls it offers no STARTTLS.
+// Mail to nieznany@... is refused with 550. Prints "port=N" once listening. It always offers STARTTLS and refuses a login in clear;
+// without --tls it makes a self-signed certificate of its own in DIR.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -16,18 +18,37 @@ for (let i = 1; i < args.length; i++) {
   else if (args[i] === '--tls') { key = fs.readFileSync(args[++i]); cert = fs.readFileSync(args[++i]); }
 }
 fs.mkdirSync(dir, { recursive: true });
+if (!key) {
+  const keyFile = path.join(dir, 'catcher-key.pem');
+  const certFile = path.join(dir, 'catcher-cert.pem');
+  if (!fs.existsSync(keyFile) || !fs.existsSync(certFile)) {
+    require('child_process').execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '3650',
+      '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1,DNS:localhost',
+      '-keyout', keyFile, '-out', certFile], { stdio: 'ignore' });
+  }
+  key = fs.readFileSync(keyFile);
+  cert = fs.readFileSync(certFile);
+}
 let count = 0;
 
 const server = new SMTPServer({
   secure: false,
-  hideSTARTTLS: !key,
-  key: key || undefined,
-  cert: cert || undefined,
+  key,
+  cert,
   authOptional: true,
-  allowInsecureAuth: true,
+  allowInsecureAuth: false,
   disabledCommands: [],
   logger: false,
   onAuth(auth, session, cb) { cb(null, { user: auth.username }); },
+  // A mailbox that does not exist, for tests of a refused recipient.
+  onRcptTo(address, session, cb) {
+    if (/^nieznany@/i.test(address.address)) {
+      const e = new Error('5.1.1 No such user');
+      e.responseCode = 550;
+      return cb(e);
+    }
+    cb();
+  },
   onData(stream, session, cb) {
     const chunks = [];
     stream.on('data', (c) => chunks.push(c));

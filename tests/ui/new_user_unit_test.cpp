@@ -28,7 +28,7 @@ TEST(Coordinates, CommaOrDotWhateverTheSystemSays)
     const TCase cases[] = {
         {"50,64521", 50.64521}, {"50.64521", 50.64521}, {" 21,5 ", 21.5}, {"-0,25", -0.25}, {"+20", 20.0},
         {"0", 0.0},             {",5", 0.5},            {"", std::nullopt}, {"1,2,3", std::nullopt},
-        {"1.2,3", std::nullopt}, {"50,6 N", std::nullopt}, {"1e5", std::nullopt}, {"-", std::nullopt},
+        {"1.2,3", std::nullopt}, {"50,6 N", std::nullopt}, {"1e5", 1e5}, {"-1,5e300", -1.5e300}, {"1e", std::nullopt}, {"e5", std::nullopt}, {"1e999", std::nullopt}, {"-", std::nullopt},
         {",", std::nullopt},    {"pięćdziesiąt", std::nullopt},
     };
     for (const TCase& c : cases) {

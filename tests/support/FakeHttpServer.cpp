@@ -1,6 +1,7 @@
 #include "FakeHttpServer.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -12,6 +13,52 @@ QByteArray FakeHttpServer::Request::header(const QByteArray& lowerName) const
         if (h.first == lowerName)
             return h.second;
     return {};
+}
+
+bool FakeHttpServer::Stream::send(const QByteArray& data)
+{
+    for (qsizetype sent = 0; sent < data.size();) {
+        if (FStop)
+            return false;
+        pollfd p{FFd, POLLOUT, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        const ssize_t n = ::send(FFd, data.constData() + sent, static_cast<size_t>(data.size() - sent),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
+}
+
+bool FakeHttpServer::Stream::clientGone(int waitMs)
+{
+    pollfd p{FFd, POLLIN, 0};
+    if (::poll(&p, 1, waitMs) <= 0)
+        return false;
+    char c;
+    return ::recv(FFd, &c, 1, MSG_DONTWAIT) <= 0;
+}
+
+void FakeHttpServer::Stream::drip(int intervalMs)
+{
+    while (!FStop && !clientGone(intervalMs))
+        if (!send("x"))
+            return;
+}
+
+void FakeHttpServer::Stream::stall()
+{
+    while (!FStop && !clientGone(50)) {
+    }
+}
+
+QByteArray FakeHttpServer::Chunk(const QByteArray& data)
+{
+    return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
 }
 
 FakeHttpServer::FakeHttpServer(Handler handler) : FHandler(std::move(handler))
@@ -93,6 +140,13 @@ void FakeHttpServer::serve(int fd)
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
     for (const auto& h : reply.headers)
         out += h.first + ": " + h.second + "\r\n";
+    if (reply.stream) {
+        out += "Connection: close\r\n\r\n";
+        Stream stream(fd, FStop);
+        if (stream.send(out))
+            reply.stream(stream);
+        return;
+    }
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
     if (req.method != "HEAD")
         out += reply.body;

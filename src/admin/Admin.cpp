@@ -2,6 +2,7 @@
 
 #include "AzureClient.h"
 #include "DMToDo.h"
+#include "FileUtil.h"
 #include "Globals.h"
 #include "Platform.h"
 #include "PlatformError.h"
@@ -75,6 +76,15 @@ void TAdmin::SetUser(const TUpra& user)
 {
     if (user.Id <= 0)
         throw TAppError(QStringLiteral("ID użytkownika musi być liczbą większą od zera."));
+    // The message for the user may span lines; every other value is one line, as the
+    // program's settings are.
+    const std::pair<const char*, const QString*> oneLine[] = {
+        {"--imie", &user.Imie},   {"--nazw", &user.Nazw}, {"--haslo", &user.Haslo}, {"--kto", &user.Kto},
+        {"--limit", &user.Limit}, {"--typ", &user.Typ},   {"--blokada", &user.Blokada},
+        {"--ilewejsc", &user.Ilewejsc},
+    };
+    for (const auto& [name, value] : oneLine)
+        SprawdzJednowierszowe(QLatin1String(name), *value);
     // Replace the record that holds this Id, or insert it when there is none.
     TTableClient tables(FConnection);
     const TTableRow row = TDMToDo::UpraRow(user);
@@ -114,11 +124,8 @@ int TAdmin::BuildDictionary(const QString& zrmTxt, const QString& dir)
     const QString source = QFileInfo(zrmTxt).absoluteFilePath();
     return inDir(dir, [&] {
         const QString target = SciezkaPliku(QStringLiteral("M"));
-        if (QFileInfo(source) != QFileInfo(target)) {
-            QFile::remove(target);
-            if (!QFile::copy(source, target))
-                throw TAppError(QStringLiteral("Nie można skopiować %1 do %2").arg(source, target));
-        }
+        if (QFileInfo(source) != QFileInfo(target))
+            CopyFileAtomic(source, target);
         TZRMDatabase db;
         const int n = db.ImportZRMzTxt();
         db.Close();

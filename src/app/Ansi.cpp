@@ -75,6 +75,21 @@ int encodeInto(QStringView text, char* out, int width)
     return n;
 }
 
+QString decodeMarked(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    const auto utf16 = [&](QStringConverter::Encoding e) {
+        QStringDecoder dec(e, QStringConverter::Flag::Default);
+        return QString(dec.decode(QByteArrayView(bytes).sliced(2)));
+    };
+    if (bytes.startsWith("\xFF\xFE"))
+        return utf16(QStringConverter::Utf16LE);
+    if (bytes.startsWith("\xFE\xFF"))
+        return utf16(QStringConverter::Utf16BE);
+    return decode(bytes);
+}
+
 QString decode(const char* data, qsizetype size)
 {
     const Tables& t = tables();

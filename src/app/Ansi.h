@@ -15,6 +15,9 @@ namespace Ansi {
 QByteArray encode(QStringView text);
 QString decode(const char* data, qsizetype size);
 inline QString decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+// A text file of the program: in the code page, unless it starts with a byte-order mark
+// (UTF-8, UTF-16 little or big endian), which names its encoding and is not part of the text.
+QString decodeMarked(const QByteArray& bytes);
 // Encodes into `out` (capacity `width`), cutting at `width` bytes; returns the bytes written.
 int encodeInto(QStringView text, char* out, int width);
 

@@ -2,8 +2,11 @@
 
 #include "Ansi.h"
 #include "FileUtil.h"
+#include "PlatformError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -23,10 +26,17 @@ bool isSection(const QString& line)
 
 TIniFile::TIniFile(QString path) : FPath(std::move(path))
 {
-    QFile f(FPath);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    QString why;
+    if (!OpenRegularFile(f, FPath, &why)) {
+        // Saving over a file that could not be read would lose whatever else it holds.
+        if (QFileInfo::exists(FPath) || QFileInfo(FPath).isSymLink())
+            FReadError = why;
         return;
-    const QString text = Ansi::decode(f.readAll());
+    }
+    // A file saved by an editor with a byte-order mark is read in that encoding; it is
+    // written back in the code page.
+    const QString text = Ansi::decodeMarked(f.readAll());
     static const QRegularExpression eol(QStringLiteral("\r\n|\n|\r"));
     FLines = text.split(eol);
     if (!FLines.isEmpty() && FLines.last().isEmpty())
@@ -96,6 +106,9 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
 
 void TIniFile::UpdateFile() const
 {
+    if (!FReadError.isEmpty())
+        throw TAppError(QStringLiteral("Nie można odczytać pliku %1 (%2), więc nie został zmieniony.")
+                            .arg(QDir::toNativeSeparators(FPath), FReadError));
     QString text;
     for (const QString& l : FLines)
         text += l + QStringLiteral("\r\n");

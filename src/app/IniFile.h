@@ -7,7 +7,8 @@
 
 class TIniFile {
 public:
-    // Reads the file; a missing file is an empty one.
+    // Reads the file (in its encoding when it starts with a byte-order mark); a missing file
+    // is an empty one.
     explicit TIniFile(QString path);
 
     QString ReadString(const QString& section, const QString& key, const QString& def = {}) const;
@@ -22,4 +23,5 @@ private:
 
     QString FPath;
     QStringList FLines;
+    QString FReadError;  // why an existing file could not be read; it is then never rewritten
 };

@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "IniFile.h"
 #include "Platform.h"
+#include "PlatformError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,11 +66,11 @@ QString ObliczInicjaly(const QString& imie, const QString& nazwisko)
 
 QStringList CzytajDrogi(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!OpenRegularFile(f, path))
         return {};
     static const QRegularExpression eol(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = Ansi::decode(f.readAll()).split(eol);
+    QStringList lines = Ansi::decodeMarked(f.readAll()).split(eol);
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();  // the break after the last line does not start another one
     return lines;
@@ -77,9 +78,12 @@ QStringList CzytajDrogi(const QString& path)
 
 void ZapiszDrogi(const QString& path, const QStringList& lines)
 {
+    // A road line holding a break of its own is several lines: written as CR LF each, so the
+    // file reads back as the same lines.
+    static const QRegularExpression eol(QStringLiteral("\r\n|\n|\r"));
     QString text;
     for (const QString& l : lines)
-        text += l + QStringLiteral("\r\n");
+        text += QString(l).replace(eol, QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     WriteFileAtomic(path, Ansi::encode(text));
 }
 
@@ -100,8 +104,27 @@ TUstawienia WczytajUstawienia()
     return s;
 }
 
+void SprawdzJednowierszowe(const QString& label, const QString& value)
+{
+    if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
+        throw TAppError(QStringLiteral("Pole „%1” nie może zawierać podziału wiersza. Ustawienia nie zostały zapisane.")
+                            .arg(label));
+}
+
+void SprawdzJednowierszowe(const TUstawienia& s)
+{
+    const std::pair<const char16_t*, const QString*> fields[] = {
+        {u"Hasło", &s.Haslo},      {u"Nazwa tablicy", &s.Tablica}, {u"ID użytkownika", &s.IdUzytkownika},
+        {u"Imię", &s.Imie},         {u"Nazwisko", &s.Nazwisko},     {u"Jakość zdjęć", &s.Jakosc},
+        {u"Separator", &s.Separat}, {u"E-mail", &s.Email},
+    };
+    for (const auto& [label, value] : fields)
+        SprawdzJednowierszowe(QString::fromUtf16(label), *value);
+}
+
 void ZapiszUstawienia(const TUstawienia& s)
 {
+    SprawdzJednowierszowe(s);
     TIniFile ini(SciezkaPliku(QStringLiteral("S")));
     ini.WriteString(kSection, QStringLiteral("imie"), s.Imie);
     ini.WriteString(kSection, QStringLiteral("nazwisko"), s.Nazwisko);

@@ -40,9 +40,16 @@ QString ObliczInicjaly(const QString& imie, const QString& nazwisko);
 
 // Reads all three stores and sets the global Inicjaly. A missing drogi.txt is an empty list.
 TUstawienia WczytajUstawienia();
-// Writes setup.ini, drogi.txt (each atomically) and the three per-user values.
-// Throws TAppError naming the file or value that could not be written.
+// Writes setup.ini, drogi.txt (each atomically) and the three per-user values. A single-line
+// value holding a line break is refused before anything is written. Throws TAppError naming
+// the field, file or value that could not be written.
 void ZapiszUstawienia(const TUstawienia& s);
+
+// Throws TAppError naming the first single-line field that holds a line break: written into
+// setup.ini it would start keys or sections of its own.
+void SprawdzJednowierszowe(const TUstawienia& s);
+// The same check for one value shown under `label`.
+void SprawdzJednowierszowe(const QString& label, const QString& value);
 
 QStringList CzytajDrogi(const QString& path);
 void ZapiszDrogi(const QString& path, const QStringList& lines);

@@ -1,12 +1,12 @@
 #include "AzureClient.h"
 
 #include "AzureRequest.h"
+#include "FileUtil.h"
 #include "PlatformError.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QThread>
 #include <QXmlStreamReader>
@@ -471,30 +471,25 @@ bool TAzureClient::DownloadBlob(const QString& AContainer, const QString& ABlobN
     AResponseInfo.StatusMsg.clear();
     // The blob goes into a temporary file beside the destination, which is replaced only once
     // the whole blob has arrived: a failed download never destroys the file that was there.
-    QSaveFile out(ADestinationFilePath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw TAppError(QStringLiteral("Nie można utworzyć pliku %1: %2").arg(ADestinationFilePath, out.errorString()));
+    TAtomicFile out(ADestinationFilePath);
+    out.open();
     try {
         TAzureCall call;
         call.Path = blobPath(containerRule(AContainer), blobRule(ABlobName));
-        const THttpResponse resp = Perform(call, nullptr, 0, false, &out);
+        const THttpResponse resp = Perform(call, nullptr, 0, false, &out.device());
         fillInfo(resp, AResponseInfo);
         if (!succeeded(resp)) {
-            out.cancelWriting();
+            out.cancel();
             return false;
         }
-        if (!out.commit()) {
-            catchInto(AResponseInfo, QStringLiteral("Nie można zapisać pliku %1: %2")
-                                         .arg(ADestinationFilePath, out.errorString()));
-            return false;
-        }
+        out.commit();
         return true;
     } catch (const std::exception& e) {
         catchInto(AResponseInfo, errorText(e));
     } catch (...) {
         catchInto(AResponseInfo, QStringLiteral("Nieznany błąd pobierania z magazynu Azure."));
     }
-    out.cancelWriting();
+    out.cancel();
     return false;
 }
 

@@ -30,6 +30,8 @@ public:
     virtual std::optional<QString> read(const QString& name) const = 0;
     // Throws TPlatformError when the value cannot be written.
     virtual void write(const QString& name, const QString& value) = 0;
+    // Why the stored values cannot be read (they then read as absent); empty when they can.
+    virtual QString problem() const { return {}; }
 };
 
 class IKnownFolders {

@@ -1,5 +1,6 @@
 #include "SystemPlatform.h"
 
+#include "FileUtil.h"
 #include "PlatformError.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #ifdef Q_OS_WIN
 #include <QSettings>
@@ -24,35 +24,98 @@ int TSeededRandom::below(int bound)
 }
 
 namespace {
-QJsonObject loadObject(const QString& path)
+// What the store's file holds: its values, or why they cannot be used. A missing file is an
+// empty store; anything else that is not a JSON object is reported and left untouched.
+struct TStoreFile {
+    QJsonObject values;
+    QString problem;
+};
+
+TStoreFile loadStore(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(f.readAll()).object();
+    TStoreFile out;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return out;
+    const QString shown = QDir::toNativeSeparators(path);
+    QFile f;
+    QString why;
+    if (!OpenRegularFile(f, path, &why)) {
+        out.problem = QStringLiteral("Nie można odczytać pliku ustawień użytkownika %1: %2.").arg(shown, why);
+        return out;
+    }
+    const QByteArray raw = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        out.problem = QStringLiteral("Nie można odczytać pliku ustawień użytkownika %1: %2.").arg(shown, f.errorString());
+        return out;
+    }
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(raw, &err);
+    if (raw.trimmed().isEmpty())
+        why = QStringLiteral("plik jest pusty");
+    else if (err.error != QJsonParseError::NoError)
+        why = QStringLiteral("błąd składni w pozycji %1").arg(err.offset);
+    else if (!doc.isObject())
+        why = QStringLiteral("zawiera coś innego niż zestaw wartości");
+    if (!why.isEmpty()) {
+        out.problem = QStringLiteral("Plik ustawień użytkownika %1 jest uszkodzony (%2).").arg(shown, why);
+        return out;
+    }
+    out.values = doc.object();
+    return out;
 }
 }  // namespace
 
+QString TFilePerUserStore::problem() const
+{
+    const TStoreFile file = loadStore(FPath);
+    if (file.problem.isEmpty())
+        return {};
+    return file.problem +
+           QStringLiteral(" Hasło, nazwa tablicy i ID użytkownika są puste. Plik nie zostanie nadpisany: "
+                          "przy zapisie ustawień zostanie odłożony obok jako kopia, a zapis utworzy nowy.");
+}
+
 std::optional<QString> TFilePerUserStore::read(const QString& name) const
 {
-    const QJsonObject o = loadObject(FPath);
-    const auto it = o.constFind(name);
-    if (it == o.constEnd())
+    const TStoreFile file = loadStore(FPath);
+    const auto it = file.values.constFind(name);
+    if (it == file.values.constEnd())
         return std::nullopt;
     if (!it->isString())
         throw TPlatformError(QStringLiteral("Wartość „%1” w %2 nie jest tekstem.").arg(name, FPath));
     return it->toString();
 }
 
+QString TFilePerUserStore::putAside() const
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = FPath + QStringLiteral(".uszkodzony-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = FPath + QStringLiteral(".uszkodzony-%1-%2").arg(stamp).arg(n);
+    // A rename keeps the file byte for byte, whatever it holds, and cannot half-succeed.
+    if (!QFile::rename(FPath, aside))
+        throw TPlatformError(QStringLiteral("Plik ustawień użytkownika %1 jest uszkodzony i nie można go odłożyć jako kopii "
+                                            "(%2), więc nie został zmieniony.")
+                                 .arg(QDir::toNativeSeparators(FPath), QDir::toNativeSeparators(aside)));
+    return aside;
+}
+
 void TFilePerUserStore::write(const QString& name, const QString& value)
 {
-    QJsonObject o = loadObject(FPath);
-    o.insert(name, value);
+    TStoreFile file = loadStore(FPath);
+    // A damaged store is never overwritten: it is kept aside and a fresh one started.
+    if (!file.problem.isEmpty()) {
+        putAside();
+        file.values = {};
+    }
+    file.values.insert(name, value);
     QDir().mkpath(QFileInfo(FPath).absolutePath());
-    QSaveFile f(FPath);
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(o).toJson()) < 0 || !f.commit())
-        throw TPlatformError(QStringLiteral("Nie można zapisać ustawień użytkownika do pliku %1: %2")
-                                 .arg(FPath, f.errorString()));
+    try {
+        WriteFileAtomic(FPath, QJsonDocument(file.values).toJson());
+    } catch (const TAppError& e) {
+        throw TPlatformError(QStringLiteral("Nie można zapisać ustawień użytkownika: %1").arg(e.message()));
+    }
 }
 
 #ifdef Q_OS_WIN

@@ -23,15 +23,19 @@ private:
     std::mt19937 FGen;
 };
 
-// Values kept as one JSON object in a file; every write replaces the file atomically.
+// Values kept as one JSON object in a file; every write replaces the file atomically. A file
+// that is not such an object (damaged, empty, unreadable) reads as no values and is reported
+// by problem(); the next write puts it aside under a dated name before starting a new one.
 class TFilePerUserStore final : public IPerUserStore {
 public:
     explicit TFilePerUserStore(QString filePath) : FPath(std::move(filePath)) {}
     std::optional<QString> read(const QString& name) const override;
     void write(const QString& name, const QString& value) override;
+    QString problem() const override;
     const QString& path() const { return FPath; }
 
 private:
+    QString putAside() const;
     QString FPath;
 };
 

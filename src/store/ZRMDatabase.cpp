@@ -1,6 +1,7 @@
 #include "ZRMDatabase.h"
 
 #include "Ansi.h"
+#include "FileUtil.h"
 #include "Platform.h"
 #include "Settings.h"
 #include "Sqlite.h"
@@ -9,9 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStringDecoder>
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace {
@@ -152,98 +154,243 @@ std::array<QStringView, kTextFields> SplitLine(QStringView line)
     return f;
 }
 
-// zrm.txt is in the single-byte code page; a file saved with a UTF-8 byte-order mark is read
-// as UTF-8, as the system's own text reading does.
-QString DecodeTextFile(const QByteArray& raw)
-{
-    if (raw.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(raw.constData() + 3, raw.size() - 3);
-    return Ansi::decode(raw);
-}
-
-// Splits at CR LF, LF or a lone CR; a break at the very end starts no further line.
-template <class F>
-void ForEachLine(QStringView text, F&& f)
-{
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    int number = 0;
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && text[end] != u'\n' && text[end] != u'\r')
-            ++end;
-        f(++number, text.sliced(start, end - start));
-        if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n')
-            ++end;
-        start = end + 1;
-    }
-}
-
-QByteArray ReadWholeFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw TAppError(QStringLiteral("Nie można odczytać pliku %1: %2. Słownik pozostał bez zmian.")
-                            .arg(QDir::toNativeSeparators(path), f.errorString()));
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw TAppError(QStringLiteral("Nie można odczytać pliku %1: %2. Słownik pozostał bez zmian.")
-                            .arg(QDir::toNativeSeparators(path), f.errorString()));
-    return data;
-}
-
-// Byte-for-byte copy into a temporary file beside the destination, renamed into place only
-// when complete: a failed copy leaves the destination as it was.
-void CopyWholeFile(const QString& from, const QString& to)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        throw TAppError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(from), in.errorString()));
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
-        throw TAppError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(to), out.errorString()));
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(chunk.data(), chunk.size());
-        if (n < 0) {
-            out.cancelWriting();
-            throw TAppError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(from), in.errorString()));
+// Whether bytes are UTF-8 throughout (no overlong forms, surrogates or code points past
+// U+10FFFF), fed in pieces; stops looking at the first sequence that is not.
+class TUtf8Check {
+public:
+    void feed(const char* data, qsizetype size)
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(data);
+        for (qsizetype i = 0; i < size && !FBad; ++i) {
+            const unsigned char c = p[i];
+            if (FNeed) {
+                if (c < FLo || c > FHi) {
+                    FBad = true;
+                    return;
+                }
+                FLo = 0x80;
+                FHi = 0xBF;
+                --FNeed;
+                continue;
+            }
+            if (c < 0x80)
+                continue;
+            FNonAscii = true;
+            if (c >= 0xC2 && c <= 0xDF) {
+                FNeed = 1;
+            } else if (c == 0xE0) {
+                FNeed = 2;
+                FLo = 0xA0;
+            } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
+                FNeed = 2;
+            } else if (c == 0xED) {
+                FNeed = 2;
+                FHi = 0x9F;
+            } else if (c == 0xF0) {
+                FNeed = 3;
+                FLo = 0x90;
+            } else if (c >= 0xF1 && c <= 0xF3) {
+                FNeed = 3;
+            } else if (c == 0xF4) {
+                FNeed = 3;
+                FHi = 0x8F;
+            } else {
+                FBad = true;
+            }
         }
+    }
+    bool bad() const { return FBad; }
+    // Valid to the end and holding letters beyond ASCII: only then is it told from the code page.
+    bool utf8WithLetters() const { return !FBad && FNeed == 0 && FNonAscii; }
+
+private:
+    int FNeed = 0;
+    unsigned char FLo = 0x80, FHi = 0xBF;
+    bool FNonAscii = false;
+    bool FBad = false;
+};
+
+constexpr qint64 kChunk = 1 << 20;
+
+[[noreturn]] void ReadFailed(const QString& path, const QString& why)
+{
+    throw TAppError(QStringLiteral("Nie można odczytać pliku %1: %2. Słownik pozostał bez zmian.")
+                        .arg(QDir::toNativeSeparators(path), why));
+}
+
+// zrm.txt is in the single-byte code page. A byte-order mark names its encoding, as the
+// system's own text reading does; a file without one that is valid UTF-8 with letters beyond
+// ASCII was saved as UTF-8 (in the code page such a file is practically impossible).
+std::optional<QStringConverter::Encoding> DetectEncoding(QFile& f, const QString& path)
+{
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    qint64 n = f.read(chunk.data(), chunk.size());
+    if (n < 0)
+        ReadFailed(path, f.errorString());
+    const QByteArrayView head(chunk.constData(), n);
+    std::optional<QStringConverter::Encoding> enc;
+    if (head.startsWith("\xEF\xBB\xBF"))
+        enc = QStringConverter::Utf8;
+    else if (head.startsWith("\xFF\xFE"))
+        enc = QStringConverter::Utf16LE;
+    else if (head.startsWith("\xFE\xFF"))
+        enc = QStringConverter::Utf16BE;
+    if (!enc) {
+        TUtf8Check check;
+        while (n > 0 && !check.bad()) {
+            check.feed(chunk.constData(), n);
+            n = f.read(chunk.data(), chunk.size());
+            if (n < 0)
+                ReadFailed(path, f.errorString());
+        }
+        if (check.utf8WithLetters())
+            enc = QStringConverter::Utf8;
+    }
+    if (!f.seek(0))
+        ReadFailed(path, f.errorString());
+    return enc;
+}
+
+// Reads zrm.txt piece by piece and hands over its lines (split at CR LF, LF or a lone CR; a
+// break at the very end starts no further line), so memory stays the same whatever the size.
+template <class F>
+void ForEachFileLine(QFile& f, const QString& path, F&& onLine)
+{
+    const std::optional<QStringConverter::Encoding> enc = DetectEncoding(f, path);
+    // The decoder drops the mark and keeps a character split between two pieces whole.
+    std::optional<QStringDecoder> decoder;
+    if (enc)
+        decoder.emplace(*enc);
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    QString pending;
+    bool skipLf = false;  // the piece before ended in CR: a LF that starts this one belongs to it
+    int number = 0;
+    for (;;) {
+        const qint64 n = f.read(chunk.data(), chunk.size());
+        if (n < 0)
+            ReadFailed(path, f.errorString());
         if (n == 0)
             break;
-        if (out.write(chunk.constData(), n) != n) {
-            const QString why = out.errorString();
-            out.cancelWriting();
-            throw TAppError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(to), why));
+        pending += decoder ? QString((*decoder)(QByteArrayView(chunk.constData(), n))) : Ansi::decode(chunk.constData(), n);
+        if (decoder && decoder->hasError())
+            ReadFailed(path, QStringLiteral("tekst nie jest zapisany w kodowaniu wskazanym na jego początku"));
+        const QStringView text(pending);
+        qsizetype start = 0;
+        if (skipLf && !text.isEmpty()) {
+            if (text[0] == u'\n')
+                start = 1;
+            skipLf = false;
         }
+        for (;;) {
+            qsizetype end = start;
+            while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+                ++end;
+            if (end == text.size())
+                break;
+            onLine(++number, text.sliced(start, end - start));
+            if (text[end] == u'\r') {
+                if (end + 1 < text.size()) {
+                    if (text[end + 1] == u'\n')
+                        ++end;
+                } else {
+                    skipLf = true;
+                }
+            }
+            start = end + 1;
+        }
+        pending.remove(0, start);
     }
-    if (!out.commit())
-        throw TAppError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(to), out.errorString()));
-    // A journal left beside the replaced file belonged to the old content; the engine would
-    // replay it into the new one.
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
-        QFile::remove(to + QLatin1String(suffix));
+    if (!pending.isEmpty())
+        onLine(++number, QStringView(pending));
 }
 
-// The file to import must be a readable, undamaged database holding the dictionary table
-// with all its columns; anything else would replace a working dictionary with a broken one.
-void CheckDictionaryFile(const QString& path)
+QStringList TextColumnNames()
 {
-    if (!QFileInfo(path).isFile())
-        throw TAppError(QStringLiteral("Brak pliku %1").arg(QDir::toNativeSeparators(path)));
-    TSqliteDb db;
-    db.open(path, TSqliteDb::TMode::ReadOnly);
+    QStringList names;
+    TZRM probe;
+    ForEachField(probe, [&](const char* column, const char*, auto&) { names << QLatin1String(column); });
+    return names;
+}
+
+// The file to import must be an undamaged database whose table `mosty` can be read as the
+// dictionary: the integer key `Id` and the nineteen text columns, nothing that acts on its own.
+// Returns why it cannot, or an empty text.
+QString WhyNotADictionary(TSqliteDb& db)
+{
     {
         TSqliteStmt check(db, "PRAGMA quick_check(1)");
         if (!check.step() || check.columnText(0) != "ok")
-            throw TAppError(QStringLiteral("Plik %1 jest uszkodzony").arg(QDir::toNativeSeparators(path)));
+            return QStringLiteral("plik jest uszkodzony");
     }
     if (!db.hasTable("mosty"))
-        throw TAppError(QStringLiteral("Plik %1 nie zawiera tabeli mosty").arg(QDir::toNativeSeparators(path)));
-    // The statement's result names every column of the table; nothing needs to be read.
-    TSqliteStmt columns(db, "SELECT * FROM mosty LIMIT 0");
-    columns.column("Id");
-    TextColumns(columns);
+        return QStringLiteral("plik nie zawiera tabeli mosty");
+    {
+        TSqliteStmt triggers(db, "SELECT name FROM sqlite_master WHERE type = 'trigger'");
+        if (triggers.step())
+            return QStringLiteral("plik zawiera wyzwalacz „%1”, którego słownik nie przyjmuje")
+                .arg(QString::fromUtf8(triggers.columnText(0)));
+    }
+    bool idKey = false;
+    int keys = 0;
+    QStringList missing = TextColumnNames();
+    {
+        TSqliteStmt info(db, "PRAGMA table_info(mosty)");
+        const int name = info.column("name"), type = info.column("type"), pk = info.column("pk");
+        while (info.step()) {
+            const QString col = QString::fromUtf8(info.columnText(name));
+            if (info.columnInt(pk) > 0)
+                ++keys;
+            if (col.compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0)
+                idKey = info.columnInt(pk) == 1 &&
+                        QString::fromUtf8(info.columnText(type)).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+            for (qsizetype i = 0; i < missing.size(); ++i)
+                if (missing[i].compare(col, Qt::CaseInsensitive) == 0)
+                    missing.removeAt(i--);
+        }
+    }
+    if (!idKey || keys != 1)
+        return QStringLiteral("kolumna Id tabeli mosty nie jest jej kluczem liczbowym");
+    if (!missing.isEmpty())
+        return QStringLiteral("tabeli mosty brak kolumn: %1").arg(missing.join(QStringLiteral(", ")));
+    // Every row must read as a record: a whole-number Id in the record's range, texts (numbers
+    // read as text), no binary values.
+    QByteArray sql = "SELECT Id FROM mosty WHERE typeof(Id) <> 'integer' OR Id NOT BETWEEN -2147483648 AND 2147483647";
+    for (const QString& col : TextColumnNames())
+        sql += " OR typeof(" + col.toLatin1() + ") = 'blob'";
+    sql += " LIMIT 1";
+    TSqliteStmt bad(db, sql.constData());
+    if (bad.step())
+        return QStringLiteral("wiersz o Id %1 zawiera wartość, której słownik nie odczyta")
+            .arg(QString::fromUtf8(bad.columnText(0)));
+    return {};
+}
+
+// Copies the rows of a checked source into a new database made with the program's own schema,
+// so nothing but the plain table reaches the program's dictionary.
+void CopyDictionaryRows(TSqliteDb& from, const QString& toPath)
+{
+    TSqliteDb to;
+    to.open(toPath);
+    to.exec(kCreateMosty);
+    TSqliteTransaction transaction(to);
+    TSqliteStmt insert(to, kZRMInsert);
+    const QStringList names = TextColumnNames();
+    TSqliteStmt select(from, ("SELECT Id, " + names.join(QStringLiteral(", ")).toLatin1() + " FROM mosty ORDER BY Id").constData());
+    std::array<int, kTextFields> params{};
+    for (size_t i = 0; i < kTextFields; ++i)
+        params[i] = insert.param((":" + names[static_cast<qsizetype>(i)].toLatin1()).constData());
+    const int idParam = insert.param(":Id");
+    while (select.step()) {
+        TSqliteReset done(insert);
+        insert.bindInt(idParam, select.columnInt(0));
+        // An absent value stays absent (it reads as empty text, as in the source).
+        for (size_t i = 0; i < kTextFields; ++i)
+            if (!select.isNull(static_cast<int>(i) + 1))
+                insert.bindTextStatic(params[i], select.columnText(static_cast<int>(i) + 1));
+        insert.exec();
+    }
+    insert.finalize();
+    transaction.commit();
 }
 
 QString DownloadsMostyDb()
@@ -396,7 +543,10 @@ void TZRMDatabase::Close() { FImpl->Close(); }
 int TZRMDatabase::ImportZRMzTxt()
 {
     const QString path = SciezkaPliku(QStringLiteral("M"));
-    const QString text = DecodeTextFile(ReadWholeFile(path));
+    QFile file;
+    QString why;
+    if (!OpenRegularFile(file, path, &why))
+        ReadFailed(path, why);
 
     int lineNo = 0;
     try {
@@ -414,7 +564,9 @@ int TZRMDatabase::ImportZRMzTxt()
 
         std::string buf;
         std::array<size_t, kTextFields + 1> ends{};
-        ForEachLine(text, [&](int number, QStringView line) {
+        // The file streams into the open transaction: any failure on the way rolls back to the
+        // dictionary as it was.
+        ForEachFileLine(file, path, [&](int number, QStringView line) {
             lineNo = number;
             const std::array<QStringView, kTextFields> fields = SplitLine(line);
             buf.clear();
@@ -430,7 +582,7 @@ int TZRMDatabase::ImportZRMzTxt()
         insert.finalize();
         transaction.commit();
         return lineNo;
-    } catch (const TAppError& e) {
+    } catch (const TSqliteError& e) {
         const QString where = lineNo > 0 ? QStringLiteral(" w wierszu %1").arg(lineNo) : QString();
         throw TAppError(QStringLiteral("Import z pliku %1 przerwany%2, słownik pozostał bez zmian: %3")
                             .arg(QDir::toNativeSeparators(path), where, e.message()));
@@ -455,7 +607,11 @@ QString TZRMDatabase::EksportMostyDb()
         if (k.Cel.isEmpty())
             throw TAppError(QStringLiteral("Nie znaleziono folderu [Download]"));
         QDir().mkpath(QFileInfo(k.Cel).absolutePath());
-        CopyWholeFile(k.Zrodlo, k.Cel);
+        // A journal beside the shared copy belonged to its old content; the engine would
+        // replay it into the new one.
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            QFile::remove(k.Cel + QLatin1String(suffix));
+        CopyFileAtomic(k.Zrodlo, k.Cel);
     } catch (const TAppError& e) {
         throw TMostyDbKopiaError(QStringLiteral("Błąd exportu pliku [mosty.db] ..."), e.message());
     }
@@ -471,8 +627,32 @@ QString TZRMDatabase::ImportMostyDb()
     try {
         if (k.Zrodlo.isEmpty())
             throw TAppError(QStringLiteral("Nie znaleziono folderu [Download]"));
-        CheckDictionaryFile(k.Zrodlo);
-        CopyWholeFile(k.Zrodlo, k.Cel);
+        const QString shown = QDir::toNativeSeparators(k.Zrodlo);
+        {
+            // Only a regular file: the engine would wait forever on a pipe.
+            QFile probe;
+            QString why;
+            if (!OpenRegularFile(probe, k.Zrodlo, &why))
+                throw TAppError(QStringLiteral("Nie można odczytać pliku %1: %2").arg(shown, why));
+        }
+        // Read through the engine, which also sees rows still in the source's write-ahead log.
+        TSqliteDb source;
+        source.open(k.Zrodlo, TSqliteDb::TMode::ReadOnly);
+        QString why;
+        try {
+            why = WhyNotADictionary(source);
+        } catch (const TSqliteError& e) {
+            why = e.message();
+        }
+        if (!why.isEmpty())
+            throw TAppError(QStringLiteral("Plik %1 nie jest słownikiem ZRM: %2").arg(shown, why));
+        TAtomicFile target(k.Cel);
+        target.open();
+        CopyDictionaryRows(source, target.tempPath());
+        source.close();
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            QFile::remove(k.Cel + QLatin1String(suffix));
+        target.commit();
     } catch (const TAppError& e) {
         throw TMostyDbKopiaError(QStringLiteral("Błąd importu pliku [mosty.db] ..."), e.message());
     }

@@ -45,8 +45,9 @@ public:
     void Close();
 
     // Replaces the entries of `mosty` with the lines of zrm.txt (current directory), numbered
-    // from 1, and returns how many there were. The file is read before the table is touched and
-    // the table is replaced in one transaction: on any failure the dictionary stays as it was
+    // from 1, and returns how many there were. The file (a regular file only; in the code page,
+    // in the encoding its byte-order mark names, or in UTF-8 when it is valid UTF-8 with letters
+    // beyond ASCII) streams into one transaction: on any failure the dictionary stays as it was
     // and a TAppError naming the file says why.
     int ImportZRMzTxt();
 
@@ -54,10 +55,12 @@ public:
     static TMostyDbKopia SciezkiEksportuMostyDb();
     // mosty.db of the shared downloads folder -> the current directory.
     static TMostyDbKopia SciezkiImportuMostyDb();
-    // Each closes the connection, copies the file (through a temporary file renamed into
-    // place) and returns the message to show. On failure both files stay as they were and
-    // TMostyDbKopiaError carries the error message to show. The import first checks that the
-    // source is a sound database holding the dictionary table.
+    // Each closes the connection, writes the destination through a temporary file renamed into
+    // place and returns the message to show. On failure both files stay as they were and
+    // TMostyDbKopiaError carries the error message to show (its reason() says why). The export
+    // copies the file byte for byte. The import reads the source through the engine (its
+    // write-ahead log included), refuses one whose table cannot be read as the dictionary or
+    // that carries triggers, and copies the rows into a new file with the program's own schema.
     QString EksportMostyDb();
     QString ImportMostyDb();
 

@@ -76,6 +76,9 @@ void TFormToDo::krokiStartu()
     }
     // 2. Settings into the settings page (also the initials and the road numbers).
     RunGuarded([this] { Tech->WczytajUstawienia(); });
+    // A damaged per-user store reads as empty values; the user is told, and the file is kept.
+    if (const QString problem = UserStore().problem(); !problem.isEmpty())
+        Dialogs().ShowMessage(problem);
     // 3. The user's permission record.
     bool doPoprawy = false;
     FRozpoznany = false;

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace TestSupport;
 
 namespace {
@@ -179,4 +182,51 @@ TEST(AdminTool, ExitCodesAndProvisioningTwice)
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_FALSE(p.readAllStandardError().isEmpty());
+}
+
+// A pasted line break would start keys or sections of their own in the user's files or record.
+TEST_F(AdminTest, LineBreaksInSingleLineValuesAreRefused)
+{
+    TUpra u;
+    u.Id = 5;
+    u.Imie = QStringLiteral("Jan\r\n[Inne]");
+    EXPECT_THROW(admin.SetUser(u), TAppError);
+    u.Imie = QStringLiteral("Jan");
+    u.Kto = QStringLiteral("A\nU");
+    EXPECT_THROW(admin.SetUser(u), TAppError);
+
+    QTemporaryDir d;
+    QByteArray out;
+    EXPECT_EQ(runTool({QStringLiteral("user-config"), QStringLiteral("--dir"), d.path(), QStringLiteral("--table"),
+                       QStringLiteral("Karty"), QStringLiteral("--id"), QStringLiteral("3"), QStringLiteral("--imie"),
+                       QStringLiteral("Jan\nseparat=2"), QStringLiteral("--store"), d.filePath(QStringLiteral("r.json"))},
+                      &out),
+              1);
+    EXPECT_TRUE(out.contains("podziału wiersza")) << out.toStdString();
+    EXPECT_FALSE(QFile::exists(d.filePath(QStringLiteral("setup.ini"))));
+}
+
+// Under a file-size limit the tool reports a write error instead of being killed by the signal.
+TEST(AdminTool, FileSizeLimitIsAReportedError)
+{
+    QTemporaryDir d;
+    const QString roads = d.filePath(QStringLiteral("drogi-src.txt"));
+    WriteFile(roads, QByteArray("DK 12345\r\n").repeated(2000));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setChildProcessModifier([] {
+        rlimit small{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &small);
+        std::signal(SIGXFSZ, SIG_DFL);  // as a fresh process starts
+    });
+    p.start(QStringLiteral(AZRM_ADMIN_EXE),
+            {QStringLiteral("user-config"), QStringLiteral("--dir"), d.path(), QStringLiteral("--table"), QStringLiteral("Karty"),
+             QStringLiteral("--id"), QStringLiteral("3"), QStringLiteral("--drogi"), roads, QStringLiteral("--store"),
+             d.filePath(QStringLiteral("r.json"))});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    const QByteArray out = p.readAll();
+    EXPECT_TRUE(out.contains("drogi.txt") && out.contains("rozmiar pliku")) << out.toStdString();
+    EXPECT_FALSE(QFile::exists(d.filePath(QStringLiteral("drogi.txt"))));
 }

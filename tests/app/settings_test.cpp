@@ -1,3 +1,4 @@
+#include "DiskFull.h"
 #include "FakePlatform.h"
 #include "Globals.h"
 #include "IniFile.h"
@@ -5,10 +6,13 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <utility>
 
 using TestSupport::ReadFile;
 using TestSupport::WriteFile;
@@ -181,4 +185,113 @@ TEST(FilePerUserStore, KeepsValuesAcrossInstances)
     a.write(QStringLiteral("AzureZRM2_Tab"), QStringLiteral("Karty \"ł\"\n"));
     TFilePerUserStore b(path);
     EXPECT_EQ(b.read(QStringLiteral("AzureZRM2_Tab")).value_or(QString()), QStringLiteral("Karty \"ł\"\n"));
+}
+
+// An editor's byte-order mark names the file's encoding; saving writes one section in the code page.
+TEST_F(SettingsTest, IniWithByteOrderMarkReadsInItsEncoding)
+{
+    const QString text = QStringLiteral("[Ogolne]\r\nimie=Łucja\r\nnazwisko=Żak\r\njakosc=3\r\nseparat=2\r\nemail=ł@x.pl\r\n");
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (QChar c : text) {
+        const char lo = static_cast<char>(c.unicode() & 0xFF), hi = static_cast<char>(c.unicode() >> 8);
+        le.append(lo).append(hi);
+        be.append(hi).append(lo);
+    }
+    const std::pair<const char*, QByteArray> files[] = {
+        {"UTF-8", QByteArray("\xEF\xBB\xBF") + text.toUtf8()}, {"UTF-16LE", le}, {"UTF-16BE", be}};
+    for (const auto& [name, bytes] : files) {
+        WriteFile(QStringLiteral("setup.ini"), bytes);
+        TUstawienia s = WczytajUstawienia();
+        EXPECT_EQ(s.Imie, QStringLiteral("Łucja")) << name;
+        EXPECT_EQ(s.Separat, QStringLiteral("2")) << name;
+        EXPECT_EQ(s.Email, QStringLiteral("ł@x.pl")) << name;
+        s.Imie = QStringLiteral("Ewa");
+        ZapiszUstawienia(s);
+        EXPECT_EQ(ReadFile(QStringLiteral("setup.ini")),
+                  QByteArray("[Ogolne]\r\nimie=Ewa\r\nnazwisko=\xaf" "ak\r\njakosc=3\r\nseparat=2\r\nemail=\xb3@x.pl\r\n"))
+            << name;
+    }
+}
+
+// A pasted line break would start keys or sections of its own in setup.ini.
+TEST_F(SettingsTest, LineBreakInASingleLineValueIsRefusedBeforeAnyWrite)
+{
+    TUstawienia good;
+    good.Imie = QStringLiteral("Jan");
+    good.Separat = QStringLiteral("1");
+    ZapiszUstawienia(good);
+    const QByteArray ini = ReadFile(QStringLiteral("setup.ini"));
+    const auto values = platform.store.FValues;
+
+    const std::pair<QString TUstawienia::*, const char16_t*> cases[] = {
+        {&TUstawienia::Imie, u"Imię"},          {&TUstawienia::Nazwisko, u"Nazwisko"},
+        {&TUstawienia::Email, u"E-mail"},       {&TUstawienia::Jakosc, u"Jakość zdjęć"},
+        {&TUstawienia::Separat, u"Separator"},  {&TUstawienia::Haslo, u"Hasło"},
+        {&TUstawienia::Tablica, u"Nazwa tablicy"}, {&TUstawienia::IdUzytkownika, u"ID użytkownika"},
+    };
+    for (const auto& [field, label] : cases)
+        for (const QString& pasted : {QStringLiteral("Jan\r\n[Inne]"), QStringLiteral("x\nseparat=2"), QStringLiteral("a\rb")}) {
+            TUstawienia s = good;
+            s.*field = pasted;
+            s.Drogi = {QStringLiteral("DK1")};
+            try {
+                ZapiszUstawienia(s);
+                ADD_FAILURE() << "saved a line break in " << QString::fromUtf16(label).toStdString();
+            } catch (const TAppError& e) {
+                EXPECT_TRUE(e.message().contains(QString::fromUtf16(label))) << e.message().toStdString();
+            }
+        }
+    EXPECT_EQ(ReadFile(QStringLiteral("setup.ini")), ini);
+    EXPECT_EQ(ReadFile(QStringLiteral("drogi.txt")), QByteArray());
+    EXPECT_EQ(platform.store.FValues, values);
+    EXPECT_EQ(WczytajUstawienia().Separat, QStringLiteral("1"));
+}
+
+// A store file that is not a set of values reads as empty and is reported; the next write keeps
+// it aside byte for byte instead of replacing it.
+TEST(FilePerUserStore, DamagedFileIsReportedAndKeptAside)
+{
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"missing brace", "{\"AzureZRM2\": \"tajne\", \"AzureZRM2_Tab\": \"Karty\""},
+        {"array", "[\"AzureZRM2\", \"tajne\"]"},
+        {"empty", ""},
+        {"not JSON", QByteArray("\x00\x01garbage", 9)},
+        {"pipe", {}},
+    };
+    for (const auto& [name, bytes] : cases) {
+        QTemporaryDir d;
+        const QString path = d.filePath(QStringLiteral("registry.json"));
+        if (QByteArray(name) == "pipe")
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            WriteFile(path, bytes);
+        TFilePerUserStore store(path);
+        EXPECT_FALSE(store.read(QStringLiteral("AzureZRM2")).has_value()) << name;
+        EXPECT_TRUE(store.problem().contains(path)) << name << ": " << store.problem().toStdString();
+
+        store.write(QStringLiteral("AzureZRM2_Id"), QStringLiteral("7"));
+        EXPECT_EQ(store.read(QStringLiteral("AzureZRM2_Id")).value_or(QString()), QStringLiteral("7")) << name;
+        EXPECT_TRUE(store.problem().isEmpty()) << name;
+        const QStringList aside = QDir(d.path()).entryList({QStringLiteral("registry.json.uszkodzony-*")}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1) << name;
+        if (QByteArray(name) != "pipe") {
+            EXPECT_EQ(ReadFile(d.filePath(aside[0])), bytes) << name;
+        }
+    }
+}
+
+TEST(FilePerUserStore, FullDiskKeepsEveryValue)
+{
+    QTemporaryDir d;
+    const QString path = d.filePath(QStringLiteral("registry.json"));
+    TFilePerUserStore store(path);
+    store.write(QStringLiteral("AzureZRM2"), QStringLiteral("tajne"));
+    store.write(QStringLiteral("AzureZRM2_Tab"), QStringLiteral("Karty"));
+    const QByteArray before = ReadFile(path);
+    {
+        TestSupport::TFileSizeLimit limit(4096);
+        EXPECT_THROW(store.write(QStringLiteral("AzureZRM2_Id"), QString(10000, QLatin1Char('1'))), TPlatformError);
+    }
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(QDir(d.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }

@@ -264,3 +264,29 @@ TEST_F(UiTest, ClosingTheWindowStoresNothing)
     EXPECT_EQ(after, stored);
     EXPECT_EQ(storedIds(), QList<int>{id});
 }
+
+// A damaged per-user store is reported at start; the program goes on with empty values and the
+// file stays as it was.
+TEST_F(UiTest, DamagedPerUserStoreIsReportedAtStartAndLeftAlone)
+{
+    settings(QString());
+    const QString path = work.filePath(QStringLiteral("registry.json"));
+    const QByteArray damaged("{\"AzureZRM2.exe\": \"tajne\", \"AzureZRM2.exe_Id\": \"7\"");
+    TestSupport::WriteFile(path, damaged);
+    TFilePerUserStore store(path);
+    Platform().userStore = &store;
+    struct Restore {
+        IPerUserStore* previous;
+        ~Restore() { Platform().userStore = previous; }
+    } restore{&platform.store};
+    start();
+    QStringList texts;
+    for (const auto& shown : dialogs.shown)
+        texts << shown.Text;
+    EXPECT_TRUE(texts.join(u'\n').contains(QStringLiteral("Plik ustawień użytkownika ") + path + QStringLiteral(" jest uszkodzony")))
+        << texts.join(u'\n').toStdString();
+    EXPECT_FALSE(form->ZamkniecieZadane());
+    EXPECT_EQ(form->Tech->EdtHaslo->text(), QString());
+    EXPECT_EQ(TestSupport::ReadFile(path), damaged);
+    form.reset();
+}

@@ -1,23 +1,41 @@
-// The program: the data module on the compiled-in configuration, then the main window. It takes
-// no arguments and reads no environment of its own.
+// The program: the data module on the compiled-in configuration, then the main window. Its only
+// arguments are the version, the help and a simulated position; it reads no environment of its own.
+#include "CommandLine.h"
 #include "DMToDo.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
 #include "FormToDo.h"
 #include "GuardedApplication.h"
+#include "Location.h"
 #include "OpenWith.h"
 #include "QtDialogs.h"
 #include "QtOpenWith.h"
 #include "SystemPlatform.h"
 
+#include <QIcon>
+
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    // Read before any window object exists: --version and --help answer without a display.
+    const TLiniaPolecen linia = CzytajLiniePolecen(ArgumentyProgramu(argc, argv));
+    if (!linia.Uruchom) {
+        WypiszOdpowiedz(linia);
+        return linia.KodWyjscia;
+    }
+    UstawPlikNmea(linia.PlikNmea);
+
     // Qt gets only the program name, so no command-line option changes what the program does.
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     TGuardedApplication app(qtArgc, qtArgv);
+    // The window's icon, and the installed desktop entry the desktop matches the window to.
+    QIcon ikona;
+    for (const int s : {32, 64, 256})
+        ikona.addFile(QStringLiteral(":/ikony/azure-zrm-%1.png").arg(s), QSize(s, s));
+    app.setWindowIcon(ikona);
+    QGuiApplication::setDesktopFileName(QStringLiteral("azure-zrm"));
     TSystemPlatform platform;
     TQtDialogs dialogs;
     TDialogsInstaller dialogsInstalled(&dialogs);

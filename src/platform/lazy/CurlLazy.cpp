@@ -12,8 +12,6 @@
 
 #include <cstdarg>
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 #else
 #include <dlfcn.h>
@@ -46,7 +44,8 @@ using THandle = HMODULE;
 // builds of libcurl (its own, MinGW's, vcpkg's).
 THandle openLibrary()
 {
-    for (const wchar_t* name : {L"libcurl-x64.dll", L"libcurl-4.dll", L"libcurl.dll"}) {
+    static const wchar_t* const names[] = {L"libcurl-x64.dll", L"libcurl-4.dll", L"libcurl.dll"};
+    for (const wchar_t* name : names) {
         if (HMODULE h = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32))
             return h;
     }

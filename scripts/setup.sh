@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything a fresh machine lacks: Debian packages and the pinned npm tools.
+# dpkg-dev (dpkg-shlibdeps) and desktop-file-utils serve the Debian package, the MinGW-w64 cross
+# compiler the Windows syntax check, librsvg2-bin re-rendering the icon (packaging/icons).
 # Idempotent: a second run only checks.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,7 +10,8 @@ pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-positioning-dev qt6-multimedia-dev qt6-webengine-dev qt6-image-formats-plugins
       qt6-translations-l10n
       libcurl4-openssl-dev libsqlite3-dev sqlite3 libgtest-dev libgmock-dev openssl
-      xvfb xauth poppler-utils)
+      xvfb xauth poppler-utils
+      dpkg-dev desktop-file-utils g++-mingw-w64-x86-64-posix librsvg2-bin)
 # Node.js and npm may come from another package source (its nodejs bundles npm): ask apt only
 # for what is missing.
 command -v node >/dev/null 2>&1 || pkgs+=(nodejs)

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test (unit, integration against the storage emulator, UI offscreen).
+# Sets up, builds and runs every test (unit, integration against the storage emulator, UI offscreen)
+# and the package checks: the Debian package built, unpacked and run, and every source compiled for
+# Windows (syntax only).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"

@@ -1,5 +1,5 @@
 // The program as it starts, pointed at the benchmark's emulator: the same application object,
-// data module and window as src/app/main.cpp, with the settings kept in memory instead of the
+// data module and window as src/exe/main.cpp, with the settings kept in memory instead of the
 // user's store. Prints "shown" at the window's first paint and "listed N" when the start-up has
 // filled the list, then ends.
 //

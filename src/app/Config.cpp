@@ -60,3 +60,9 @@ const TAppConfig& CompiledConfig()
     }();
     return cfg;
 }
+
+const QString& WersjaProgramu()
+{
+    static const QString v = QStringLiteral(AZRM_CFG_VERSION);
+    return v;
+}

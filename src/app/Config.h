@@ -46,3 +46,6 @@ inline const QString& KontenerZalacznikow()
 }
 
 const TAppConfig& CompiledConfig();
+
+// This build's version ("1.87"), one value for the window, the command line and the package.
+const QString& WersjaProgramu();

@@ -23,7 +23,7 @@
 #include <QToolButton>
 
 namespace {
-const QString kWersja = QStringLiteral("v.1.87");
+const QString kWersja = QStringLiteral("v.") + WersjaProgramu();
 
 QLineEdit* pole(const QString& name, bool editable = true)
 {

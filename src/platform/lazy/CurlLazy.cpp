@@ -4,10 +4,18 @@
 // library on their first call and forward to it. Without libcurl every call fails as curl's own
 // calls do (no handle, an error code), so the program reports "no network" instead of ending.
 #define CURL_DISABLE_TYPECHECK
+#ifdef _WIN32
+// These definitions stand in for the library's own, so they are not declared as imported.
+#define CURL_STATICLIB
+#endif
 #include <curl/curl.h>
 
 #include <cstdarg>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 namespace {
 
@@ -28,18 +36,45 @@ struct TCurl {
     decltype(&::curl_version) version = nullptr;
 };
 
+#ifdef _WIN32
+using THandle = HMODULE;
+
+// Searched only beside the program and in the system folder, never in the working folder, where
+// a document's folder could hold a planted library. The names are those of the usual Windows
+// builds of libcurl (its own, MinGW's, vcpkg's).
+THandle openLibrary()
+{
+    static const wchar_t* const names[] = {L"libcurl-x64.dll", L"libcurl-4.dll", L"libcurl.dll"};
+    for (const wchar_t* name : names) {
+        if (HMODULE h = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32))
+            return h;
+    }
+    return nullptr;
+}
+
 template <class F>
-void bind(void* lib, F& f, const char* name)
+void bind(THandle lib, F& f, const char* name)
+{
+    f = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
+}
+#else
+using THandle = void*;
+
+THandle openLibrary() { return dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL); }
+
+template <class F>
+void bind(THandle lib, F& f, const char* name)
 {
     f = reinterpret_cast<F>(dlsym(lib, name));
 }
+#endif
 
 // Thread-safe: the first caller loads, the others wait for it.
 const TCurl& lib()
 {
     static const TCurl c = [] {
         TCurl t;
-        void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        const THandle h = openLibrary();
         if (!h)
             return t;
         bind(h, t.global_init, "curl_global_init");

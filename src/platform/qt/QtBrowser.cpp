@@ -11,10 +11,22 @@ TQtBrowserFactory::TQtBrowserFactory(const QString& folder) : FFolder(folder) {}
 QWidget* TQtBrowserFactory::NowaPrzegladarka()
 {
     if (!FUtworz) {
-        const QString folder = FFolder.isEmpty() ? QCoreApplication::applicationDirPath() : FFolder;
-        // Never unloaded: browsers made from it live until the window goes.
-        auto* lib = new QLibrary(QDir(folder).filePath(QStringLiteral("azrm_mapview")));
-        FUtworz = reinterpret_cast<TUtworz>(lib->resolve("azrm_nowa_przegladarka"));
+        // Beside the program in a build tree; in an installation under <prefix>/lib/azure-zrm.
+        QStringList folders;
+        if (!FFolder.isEmpty())
+            folders << FFolder;
+        else
+            folders << QCoreApplication::applicationDirPath()
+                    << QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/azure-zrm");
+        QLibrary* lib = nullptr;
+        for (const QString& folder : folders) {
+            // Never unloaded: browsers made from it live until the window goes.
+            delete lib;
+            lib = new QLibrary(QDir(folder).filePath(QStringLiteral("azrm_mapview")));
+            FUtworz = reinterpret_cast<TUtworz>(lib->resolve("azrm_nowa_przegladarka"));
+            if (FUtworz)
+                break;
+        }
         if (!FUtworz) {
             const QString why = lib->errorString();
             delete lib;

@@ -1,7 +1,8 @@
-// The program: the data module on the compiled-in configuration, then the main window. It takes
-// no arguments and reads no environment of its own.
+// The program: the data module on the compiled-in configuration, then the main window. Its only
+// arguments are the version, the help and a simulated position; it reads no environment of its own.
 #include "Browser.h"
 #include "Camera.h"
+#include "CommandLine.h"
 #include "DMToDo.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
@@ -21,10 +22,20 @@
 #include "ShareSheet.h"
 #include "SystemPlatform.h"
 
+#include <QIcon>
+
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    // Read before any window object exists: --version and --help answer without a display.
+    const TLiniaPolecen linia = CzytajLiniePolecen(ArgumentyProgramu(argc, argv));
+    if (!linia.Uruchom) {
+        WypiszOdpowiedz(linia);
+        return linia.KodWyjscia;
+    }
+    UstawPlikNmea(linia.PlikNmea);
+
     // Qt gets only the program name, so no command-line option changes what the program does.
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
@@ -32,6 +43,12 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TGuardedApplication app(qtArgc, qtArgv);
     WczytajTlumaczeniaQt();
+    // The window's icon, and the installed desktop entry the desktop matches the window to.
+    QIcon ikona;
+    for (const int s : {32, 64, 256})
+        ikona.addFile(QStringLiteral(":/ikony/azure-zrm-%1.png").arg(s), QSize(s, s));
+    app.setWindowIcon(ikona);
+    QGuiApplication::setDesktopFileName(QStringLiteral("azure-zrm"));
     TSystemPlatform platform;
     TQtDialogs dialogs;
     TDialogsInstaller dialogsInstalled(&dialogs);

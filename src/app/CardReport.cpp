@@ -67,7 +67,7 @@ QString tresc(const TRaportKarty& r, double szerokoscZdjecia)
                                                                                        : akapit(k.Memo1));
     if (r.Most) {
         const TZRM& m = *r.Most;
-        html += QStringLiteral("<h2>Obiekt ze słownika (JNI %1)</h2><table width='100%' cellspacing='0'>").arg(h(m.Jni.toString()));
+        html += QStringLiteral("<h2>Obiekt ze słownika: %1</h2><table width='100%' cellspacing='0'>").arg(h(m.Jni.toString()));
         html += wiersz(QStringLiteral("Nazwa obiektu"), m.NazObiekt.toString());
         html += wiersz(QStringLiteral("Długość mostu"), m.MostDlug.toString());
         html += wiersz(QStringLiteral("Szerokość mostu"), m.MostSzer.toString());

@@ -32,7 +32,7 @@ TToolBar::TToolBar(const QString& objectName, QWidget* parent) : QFrame(parent)
 
 void TToolBar::dodajLewy(QWidget* w) { FLewy->addWidget(w); }
 void TToolBar::dodajSrodek(QWidget* w) { FSrodek->addWidget(w); }
-void TToolBar::dodajPrawy(QWidget* w) { FPrawy->addWidget(w); }
+void TToolBar::dodajPrawy(QWidget* w, int pozycja) { FPrawy->insertWidget(pozycja, w); }
 
 TTytulStrony::TTytulStrony(const QString& text, QWidget* parent) : QLabel(text, parent)
 {

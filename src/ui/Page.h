@@ -22,7 +22,7 @@ public:
     // Buttons go to the left group, the centre (after the title) or the right group.
     void dodajLewy(QWidget* w);
     void dodajSrodek(QWidget* w);
-    void dodajPrawy(QWidget* w);
+    void dodajPrawy(QWidget* w, int pozycja = -1);  // -1: after the others
 
 private:
     QHBoxLayout* FLewy;

@@ -33,7 +33,8 @@ struct TReportActions::TPobieranie {
 TReportActions::TReportActions(TFormToDo& form) : QObject(&form), FForm(form), FZegar(new QTimer(this))
 {
     SpdbtnRaportPdf = PrzyciskOpisany(QStringLiteral("Raport PDF"), QStringLiteral("SpdbtnRaportPdf"));
-    FForm.TbiEdit->GornyPasek->dodajPrawy(SpdbtnRaportPdf);
+    // The editor's top bar keeps its room for the card's caption.
+    FForm.TbiEdit->DolnyPasek->dodajSrodek(SpdbtnRaportPdf);
     PostepRaportu = new QProgressBar;
     PostepRaportu->setObjectName(QStringLiteral("PostepRaportu"));
     PostepRaportu->setTextVisible(false);
@@ -42,7 +43,8 @@ TReportActions::TReportActions(TFormToDo& form) : QObject(&form), FForm(form), F
     FForm.TbiEdit->CialoUklad->insertWidget(0, PostepRaportu);
 
     SpdbtnEksportCsv = PrzyciskOpisany(QStringLiteral("Eksport CSV"), QStringLiteral("SpdbtnEksportCsv"));
-    FForm.TbiList->DolnyPasek->dodajPrawy(SpdbtnEksportCsv);
+    // The bottom bar carries the live position; the export goes up beside the information button.
+    FForm.TbiList->GornyPasek->dodajPrawy(SpdbtnEksportCsv, 0);
 
     FZegar->setInterval(100);
     connect(FZegar, &QTimer::timeout, this, [this] {

@@ -4,6 +4,7 @@
 #include "CardEditor.h"
 #include "CardListModel.h"
 #include "Dialogs.h"
+#include "FormRows.h"
 #include "FormToDo.h"
 #include "Geo.h"
 #include "Handlers.h"
@@ -59,11 +60,7 @@ void TCardList::zbudujListe()
     LstvwToDos->setModel(Model);
     LstvwToDos->setItemDelegate(FDelegate);
     // Every row has the same height: the view then never measures rows one by one.
-    LstvwToDos->setUniformItemSizes(true);
-    LstvwToDos->setSelectionMode(QAbstractItemView::SingleSelection);
-    LstvwToDos->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    LstvwToDos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    LstvwToDos->setContextMenuPolicy(Qt::CustomContextMenu);
+    UstawWidokListy(LstvwToDos);
     LstvwToDos->installEventFilter(this);
     TbiList->CialoUklad->addWidget(LstvwToDos);
 

@@ -4,15 +4,14 @@
 
 #include "CardEditor.h"
 #include "Dialogs.h"
+#include "FormRows.h"
 #include "FormToDo.h"
 #include "Handlers.h"
 #include "Page.h"
 #include "ZRMListModel.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -291,28 +290,14 @@ void TDictionaryPages::SpdbtnOKClick()
 
 void TDictionaryPages::pokazMenu(const QPoint& pos)
 {
-    const QModelIndex index = LstvwZRMs->indexAt(pos);
-    if (!index.isValid())
-        return;
-    LstvwZRMs->setCurrentIndex(index);
-    QMenu menu(LstvwZRMs);
-    QAction* usun = menu.addAction(QStringLiteral("Usuń"));
-    if (menu.exec(LstvwZRMs->viewport()->mapToGlobal(pos)) == usun) {
-        const int row = index.row();
-        RunGuarded([this, row] { UsunWierszGestem(row); });
-    }
+    MenuUsuwaniaWiersza(LstvwZRMs, pos, [this](int row) { RunGuarded([this, row] { UsunWierszGestem(row); }); });
 }
 
 bool TDictionaryPages::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == LstvwZRMs && event->type() == QEvent::KeyPress) {
-        const auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Delete && LstvwZRMs->currentIndex().isValid()) {
-            const int row = LstvwZRMs->currentIndex().row();
-            RunGuarded([this, row] { UsunWierszGestem(row); });
-            return true;
-        }
-    }
+    if (KlawiszUsuwaniaWiersza(LstvwZRMs, watched, event,
+                               [this](int row) { RunGuarded([this, row] { UsunWierszGestem(row); }); }))
+        return true;
     return QObject::eventFilter(watched, event);
 }
 

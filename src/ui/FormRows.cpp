@@ -4,9 +4,11 @@
 #include "Page.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -64,4 +66,27 @@ void UstawWidokListy(QListView* view)
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void MenuUsuwaniaWiersza(QListView* view, const QPoint& pos, const std::function<void(int)>& usun)
+{
+    const QModelIndex index = view->indexAt(pos);
+    if (!index.isValid())
+        return;
+    view->setCurrentIndex(index);
+    QMenu menu(view);
+    QAction* usunAkcja = menu.addAction(QStringLiteral("Usuń"));
+    if (menu.exec(view->viewport()->mapToGlobal(pos)) == usunAkcja)
+        usun(index.row());
+}
+
+bool KlawiszUsuwaniaWiersza(QListView* view, QObject* watched, QEvent* event, const std::function<void(int)>& usun)
+{
+    if (watched != view || event->type() != QEvent::KeyPress)
+        return false;
+    const auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() != Qt::Key_Delete || !view->currentIndex().isValid())
+        return false;
+    usun(view->currentIndex().row());
+    return true;
 }

@@ -1,13 +1,19 @@
 // Small builders the data pages share: the data fields, the grid that lines them up and the
-// scroll area that holds it, and the list view set up the same way on every list page.
+// scroll area that holds it, and the list view set up the same way on every list page, with the
+// same two ways to delete a row.
 #pragma once
 
 #include <QString>
 
+#include <functional>
+
+class QEvent;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QObject;
+class QPoint;
 class QPlainTextEdit;
 class QScrollArea;
 class QWidget;
@@ -28,3 +34,8 @@ QScrollArea* PrzewijanaKolumna(TPage* page, QWidget* column);
 // One list page's view: uniform rows (the view never measures rows one by one), one selected row,
 // smooth vertical scrolling, no horizontal bar, a context menu asked of the owner.
 void UstawWidokListy(QListView* view);
+// The list's context menu at `pos` (in the view's viewport): selects the row there and offers
+// "Usuń"; when chosen, `usun` gets the row.
+void MenuUsuwaniaWiersza(QListView* view, const QPoint& pos, const std::function<void(int)>& usun);
+// Delete pressed on the list with a current row: `usun` gets the row and the key is taken.
+bool KlawiszUsuwaniaWiersza(QListView* view, QObject* watched, QEvent* event, const std::function<void(int)>& usun);

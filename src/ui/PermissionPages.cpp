@@ -10,11 +10,9 @@
 #include "UpraListModel.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -327,27 +325,13 @@ void TPermissionPages::UsunWierszGestem(int row)
 
 void TPermissionPages::pokazMenu(const QPoint& pos)
 {
-    const QModelIndex index = LstvwUpras->indexAt(pos);
-    if (!index.isValid())
-        return;
-    LstvwUpras->setCurrentIndex(index);
-    QMenu menu(LstvwUpras);
-    QAction* usun = menu.addAction(QStringLiteral("Usuń"));
-    if (menu.exec(LstvwUpras->viewport()->mapToGlobal(pos)) == usun) {
-        const int row = index.row();
-        RunGuarded([this, row] { UsunWierszGestem(row); });
-    }
+    MenuUsuwaniaWiersza(LstvwUpras, pos, [this](int row) { RunGuarded([this, row] { UsunWierszGestem(row); }); });
 }
 
 bool TPermissionPages::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == LstvwUpras && event->type() == QEvent::KeyPress) {
-        const auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Delete && LstvwUpras->currentIndex().isValid()) {
-            const int row = LstvwUpras->currentIndex().row();
-            RunGuarded([this, row] { UsunWierszGestem(row); });
-            return true;
-        }
-    }
+    if (KlawiszUsuwaniaWiersza(LstvwUpras, watched, event,
+                               [this](int row) { RunGuarded([this, row] { UsunWierszGestem(row); }); }))
+        return true;
     return QObject::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -22,6 +23,8 @@ class QWidget;
 class TFormToDo;
 class TObrazWidok;
 class TPage;
+enum class TMsgDlgBtn;
+enum class TMsgDlgType;
 
 // One event of the zoom gesture on the full-view picture.
 struct TGestZoom {
@@ -152,6 +155,11 @@ private:
     void PokazPlik(const QString& text, bool wlaczJpg);
     void StartujWatek(const std::function<void()>& praca);
     void PokazPostep(bool widoczny);
+    // A Yes/No question; on Yes `naTak` runs, unless the pages are gone by then.
+    void ZapytajTakNie(const QString& pytanie, TMsgDlgType typ, TMsgDlgBtn domyslny,
+                       void (TAttachmentPages::*naTak)());
+    // Progress of a transfer on any thread, shown on the pages' bars on the window's thread.
+    static TPostep PostepNaPaskach(QPointer<TAttachmentPages> self);
     TKlientZalacznikow Klient() const;
     int SlotNrPliku() const;
     void WyczyscMiniatury();

@@ -61,11 +61,9 @@ void TAttachmentPages::PokazPostep(bool widoczny)
     }
 }
 
-void TAttachmentPages::WykonajWTle(const std::function<void(const TPostep&)>& praca)
+TAttachmentPages::TPostep TAttachmentPages::PostepNaPaskach(QPointer<TAttachmentPages> self)
 {
-    std::exception_ptr blad;
-    QPointer<TAttachmentPages> self(this);
-    const TPostep postep = [self](qint64 ile, qint64 calosc) {
+    return [self](qint64 ile, qint64 calosc) {
         QMetaObject::invokeMethod(
             self.data(),
             [self, ile, calosc] {
@@ -80,6 +78,22 @@ void TAttachmentPages::WykonajWTle(const std::function<void(const TPostep&)>& pr
             Qt::QueuedConnection);
         return true;
     };
+}
+
+void TAttachmentPages::ZapytajTakNie(const QString& pytanie, TMsgDlgType typ, TMsgDlgBtn domyslny,
+                                     void (TAttachmentPages::*naTak)())
+{
+    QPointer<TAttachmentPages> self(this);
+    Dialogs().MessageDialog(pytanie, typ, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}, domyslny, [self, naTak](TModalResult r) {
+        if (self && r == TModalResult::Yes)
+            RunGuarded([&] { (self.data()->*naTak)(); });
+    });
+}
+
+void TAttachmentPages::WykonajWTle(const std::function<void(const TPostep&)>& praca)
+{
+    std::exception_ptr blad;
+    const TPostep postep = PostepNaPaskach(this);
     QThread* watek = QThread::create([&] {
         try {
             praca(postep);
@@ -155,13 +169,8 @@ void TAttachmentPages::UploadBlobPDF(const QString& path) { UploadBlobPliku(path
 
 void TAttachmentPages::SpeedButton19Click()
 {
-    QPointer<TAttachmentPages> self(this);
-    Dialogs().MessageDialog(QStringLiteral("Czy napewno chcesz wysłać wybrane foto do chmury Azure ?"),
-                            TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}, TMsgDlgBtn::Yes,
-                            [self](TModalResult r) {
-                                if (self && r == TModalResult::Yes)
-                                    RunGuarded([&] { self->Startuj_Watek_Wysylka(); });
-                            });
+    ZapytajTakNie(QStringLiteral("Czy napewno chcesz wysłać wybrane foto do chmury Azure ?"), TMsgDlgType::Confirmation,
+                  TMsgDlgBtn::Yes, &TAttachmentPages::Startuj_Watek_Wysylka);
 }
 
 void TAttachmentPages::Startuj_Watek_Wysylka()
@@ -272,13 +281,8 @@ void TAttachmentPages::PoWysylceDoInnejKarty(const TWysylka& w, const QString& d
 
 void TAttachmentPages::DeleteBlobFotoPytanie()
 {
-    QPointer<TAttachmentPages> self(this);
-    Dialogs().MessageDialog(QStringLiteral("Czy napewno chcesz usunąć wybrane foto z chmury Azure ?"),
-                            TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}, TMsgDlgBtn::Yes,
-                            [self](TModalResult r) {
-                                if (self && r == TModalResult::Yes)
-                                    RunGuarded([&] { self->DeleteBlobFoto(); });
-                            });
+    ZapytajTakNie(QStringLiteral("Czy napewno chcesz usunąć wybrane foto z chmury Azure ?"), TMsgDlgType::Confirmation,
+                  TMsgDlgBtn::Yes, &TAttachmentPages::DeleteBlobFoto);
 }
 
 void TAttachmentPages::DeleteBlobFoto()
@@ -368,21 +372,7 @@ void TAttachmentPages::Wyswietl(const QString& name)
     const QString url = FForm.Konfiguracja().publicBlobUrl(name);
     QPointer<TAttachmentPages> self(this);
     StartujWatek([self, cel, url] {
-        const TPostep postep = [self](qint64 ile, qint64 calosc) {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, ile, calosc] {
-                    if (!self || calosc <= 0)
-                        return;
-                    for (QProgressBar* p : self->Postep) {
-                        p->setRange(0, 1000);
-                        p->setValue(static_cast<int>(ile * 1000 / calosc));
-                    }
-                },
-                Qt::QueuedConnection);
-            return true;
-        };
-        const TPobranie p = PobierzDoPliku(url, cel, postep);
+        const TPobranie p = PobierzDoPliku(url, cel, PostepNaPaskach(self));
         // The result is told and the file opened on the window's thread.
         QMetaObject::invokeMethod(
             self.data(),
@@ -402,14 +392,10 @@ void TAttachmentPages::Wyswietl(const QString& name)
 
 void TAttachmentPages::SpdbtnPobierzClick()
 {
-    QPointer<TAttachmentPages> self(this);
-    Dialogs().MessageDialog(
+    ZapytajTakNie(
         QStringLiteral("Czy chcesz pobrać plik tego foto do lokalnego katalogu Twojego telefonu ?\r\nplik zostanie "
                        "umieszczony w pamięci wewnętrznej Twojego smartfona, w folderze [Pictures]"),
-        TMsgDlgType::Warning, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}, TMsgDlgBtn::No, [self](TModalResult r) {
-            if (self && r == TModalResult::Yes)
-                RunGuarded([&] { self->PobierzFoto(); });
-        });
+        TMsgDlgType::Warning, TMsgDlgBtn::No, &TAttachmentPages::PobierzFoto);
 }
 
 void TAttachmentPages::PobierzFoto()

@@ -2,6 +2,7 @@
 
 #include "CardList.h"
 #include "Dialogs.h"
+#include "FormRows.h"
 #include "FormToDo.h"
 #include "Globals.h"
 #include "Handlers.h"
@@ -24,22 +25,6 @@
 
 namespace {
 const QString kWersja = QStringLiteral("v.") + WersjaProgramu();
-
-QLineEdit* pole(const QString& name, bool editable = true)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    e->setReadOnly(!editable);
-    Wyglad::JakoTekstDanych(e);
-    return e;
-}
-
-QLabel* etykieta(const QString& text, const QString& name)
-{
-    auto* l = new QLabel(text);
-    l->setObjectName(name);
-    return l;
-}
 
 // Memos keep their line breaks as CR LF, as the cards have always stored them.
 QString doPamieci(const QString& memo)
@@ -78,43 +63,36 @@ void TCardEditor::zbudujEdycje()
     TbiEdit->DolnyPasek->dodajSrodek(SpeedButton7);
     TbiEdit->DolnyPasek->dodajPrawy(SpdbtnDalej);
 
-    MemoTemat = new QPlainTextEdit;
-    MemoTemat->setObjectName(QStringLiteral("MemoTemat"));
-    MemoTemat->setFixedHeight(105);
-    MemoTemat->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MemoTemat = PoleWielowierszowe(QStringLiteral("MemoTemat"), 105);
     MemoTemat->setTabChangesFocus(true);  // a title holds no tabs; Tab moves on to the next field
-    Wyglad::JakoTekstDanych(MemoTemat);
-    LblJni = etykieta(QStringLiteral("JNI"), QStringLiteral("LblJni"));
-    EdtCategory = pole(QStringLiteral("EdtCategory"));
-    EdtInicjal = pole(QStringLiteral("EdtInicjal"), false);
+    LblJni = EtykietaPola(QStringLiteral("JNI"), QStringLiteral("LblJni"));
+    EdtCategory = PoleDanych(QStringLiteral("EdtCategory"));
+    EdtInicjal = PoleDanych(QStringLiteral("EdtInicjal"), false);
     Wyglad::JakoInicjaly(EdtInicjal);
     EdtInicjal->setMaximumWidth(44);
-    LblKiedy = etykieta(QStringLiteral("Kiedy"), QStringLiteral("LblKiedy"));
-    EdtKiedy = pole(QStringLiteral("EdtKiedy"), false);
-    EdtCzas = pole(QStringLiteral("EdtCzas"), false);
-    LblDroga = etykieta(QStringLiteral("Droga"), QStringLiteral("LblDroga"));
-    EdtDroga = pole(QStringLiteral("EdtDroga"));
-    EdtKm = pole(QStringLiteral("EdtKm"));
-    LblDrogaLok = etykieta(QStringLiteral("Droga Lokalna"), QStringLiteral("LblDrogaLok"));
-    EdtDrogaLok = pole(QStringLiteral("EdtDrogaLok"));
-    EdtKmLok = pole(QStringLiteral("EdtKmLok"));
-    LblMiejsc = etykieta(QStringLiteral("Miejsc."), QStringLiteral("LblMiejsc"));
-    EdtMiejsc = pole(QStringLiteral("EdtMiejsc"));
-    LblSzerok = etykieta(QStringLiteral("Szerok, Dług geogr"), QStringLiteral("LblSzerok"));
-    EdtSzerok = pole(QStringLiteral("EdtSzerok"), false);
-    EdtDlug = pole(QStringLiteral("EdtDlug"), false);
+    LblKiedy = EtykietaPola(QStringLiteral("Kiedy"), QStringLiteral("LblKiedy"));
+    EdtKiedy = PoleDanych(QStringLiteral("EdtKiedy"), false);
+    EdtCzas = PoleDanych(QStringLiteral("EdtCzas"), false);
+    LblDroga = EtykietaPola(QStringLiteral("Droga"), QStringLiteral("LblDroga"));
+    EdtDroga = PoleDanych(QStringLiteral("EdtDroga"));
+    EdtKm = PoleDanych(QStringLiteral("EdtKm"));
+    LblDrogaLok = EtykietaPola(QStringLiteral("Droga Lokalna"), QStringLiteral("LblDrogaLok"));
+    EdtDrogaLok = PoleDanych(QStringLiteral("EdtDrogaLok"));
+    EdtKmLok = PoleDanych(QStringLiteral("EdtKmLok"));
+    LblMiejsc = EtykietaPola(QStringLiteral("Miejsc."), QStringLiteral("LblMiejsc"));
+    EdtMiejsc = PoleDanych(QStringLiteral("EdtMiejsc"));
+    LblSzerok = EtykietaPola(QStringLiteral("Szerok, Dług geogr"), QStringLiteral("LblSzerok"));
+    EdtSzerok = PoleDanych(QStringLiteral("EdtSzerok"), false);
+    EdtDlug = PoleDanych(QStringLiteral("EdtDlug"), false);
     Button1 = PrzyciskStrony(QStringLiteral("Słownik"), QStringLiteral("Button1"));
     Button29 = PrzyciskStrony(QStringLiteral("Miniatury"), QStringLiteral("Button29"));
-    LblRodzaj = etykieta(QStringLiteral("Rodzaj"), QStringLiteral("LblRodzaj"));
-    EdtRodzaj = pole(QStringLiteral("EdtRodzaj"));
+    LblRodzaj = EtykietaPola(QStringLiteral("Rodzaj"), QStringLiteral("LblRodzaj"));
+    EdtRodzaj = PoleDanych(QStringLiteral("EdtRodzaj"));
     BtnGoToFoto = PrzyciskStrony(QStringLiteral("Go to Foto"), QStringLiteral("BtnGoToFoto"));
-    LblGPS = etykieta(QString(), QStringLiteral("LblGPS"));
+    LblGPS = EtykietaPola(QString(), QStringLiteral("LblGPS"));
 
     auto* column = new QWidget;
-    auto* g = new QGridLayout(column);
-    g->setContentsMargins(6, 6, 6, 6);
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(4);
+    QGridLayout* g = SiatkaFormularza(column);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(2, 1);
     int row = 0;
@@ -145,7 +123,7 @@ void TCardEditor::zbudujEdycje()
     for (int i = 0; i < 7; ++i)
         g->setRowMinimumHeight(row++, 12);
     for (int n = 1; n <= 6; ++n) {
-        EdtFoto[n - 1] = pole(QStringLiteral("EdtFoto%1").arg(n));
+        EdtFoto[n - 1] = PoleDanych(QStringLiteral("EdtFoto%1").arg(n));
         g->addWidget(new QLabel(QStringLiteral("Plik Nr %1").arg(n)), row, 0);
         g->addWidget(EdtFoto[n - 1], row++, 1, 1, 2);
     }
@@ -153,12 +131,7 @@ void TCardEditor::zbudujEdycje()
         g->setRowMinimumHeight(row++, 12);
     g->setRowStretch(row, 1);
 
-    Przewijanie = new QScrollArea(TbiEdit->Cialo);
-    Przewijanie->setObjectName(QStringLiteral("TbiEdit_Przewijanie"));
-    Przewijanie->setWidgetResizable(true);
-    Przewijanie->setFrameShape(QFrame::NoFrame);
-    Przewijanie->setWidget(column);
-    TbiEdit->CialoUklad->addWidget(Przewijanie);
+    Przewijanie = PrzewijanaKolumna(TbiEdit, column);
 
     NaKlik(SpdbtnSave, this, [this] { ActSave(); });
     NaKlik(SpdbtnDelete, this, [this] { ActDeleteExecute(); });

@@ -4,6 +4,7 @@
 #include "CardEditor.h"
 #include "CardListModel.h"
 #include "Dialogs.h"
+#include "FormRows.h"
 #include "FormToDo.h"
 #include "Geo.h"
 #include "Handlers.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QToolButton>
 
 TCardList::TCardList(TFormToDo& form) : QObject(&form), FForm(form)
@@ -59,11 +59,7 @@ void TCardList::zbudujListe()
     LstvwToDos->setModel(Model);
     LstvwToDos->setItemDelegate(FDelegate);
     // Every row has the same height: the view then never measures rows one by one.
-    LstvwToDos->setUniformItemSizes(true);
-    LstvwToDos->setSelectionMode(QAbstractItemView::SingleSelection);
-    LstvwToDos->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    LstvwToDos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    LstvwToDos->setContextMenuPolicy(Qt::CustomContextMenu);
+    UstawWidokListy(LstvwToDos);
     LstvwToDos->installEventFilter(this);
     TbiList->CialoUklad->addWidget(LstvwToDos);
 
@@ -280,27 +276,16 @@ void TCardList::ZaznaczWiersz(int row)
 
 void TCardList::pokazMenu(const QPoint& pos)
 {
-    const QModelIndex index = LstvwToDos->indexAt(pos);
-    if (!index.isValid())
-        return;
-    LstvwToDos->setCurrentIndex(index);
-    QMenu menu(LstvwToDos);
-    QAction* usun = menu.addAction(QStringLiteral("Usuń"));
-    if (menu.exec(LstvwToDos->viewport()->mapToGlobal(pos)) == usun) {
-        const int row = index.row();
-        RunGuarded([this, row] { UsunWierszGestem(row); });
-    }
+    MenuUsuwaniaWiersza(LstvwToDos, pos, [this](int row) { RunGuarded([this, row] { UsunWierszGestem(row); }); });
 }
 
 bool TCardList::eventFilter(QObject* watched, QEvent* event)
 {
+    if (KlawiszUsuwaniaWiersza(LstvwToDos, watched, event,
+                               [this](int row) { RunGuarded([this, row] { UsunWierszGestem(row); }); }))
+        return true;
     if (watched == LstvwToDos && event->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Delete && LstvwToDos->currentIndex().isValid()) {
-            const int row = LstvwToDos->currentIndex().row();
-            RunGuarded([this, row] { UsunWierszGestem(row); });
-            return true;
-        }
         // Enter opens the selected card, like a click.
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && LstvwToDos->currentIndex().isValid()) {
             const int id = LstvwToDos->currentIndex().data(TCardListModel::IdRole).toInt();

@@ -6,13 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-int TCardListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FWiersze.size(); }
-
-QVariant TCardListModel::data(const QModelIndex& index, int role) const
+QVariant TCardListModel::dane(const TWierszKarty& w, int role) const
 {
-    if (!index.isValid() || index.row() >= FWiersze.size())
-        return {};
-    const TWierszKarty& w = FWiersze[index.row()];
     switch (role) {
     case Qt::DisplayRole: return w.Temat;
     case IdRole: return w.Id;
@@ -25,33 +20,9 @@ QVariant TCardListModel::data(const QModelIndex& index, int role) const
     }
 }
 
-void TCardListModel::ustaw(QVector<TWierszKarty> rows)
-{
-    beginResetModel();
-    FWiersze = std::move(rows);
-    endResetModel();
-}
-
-void TCardListModel::usunWiersz(int row)
-{
-    if (row < 0 || row >= FWiersze.size())
-        return;
-    beginRemoveRows(QModelIndex(), row, row);
-    FWiersze.remove(row);
-    endRemoveRows();
-}
-
-int TCardListModel::wierszKarty(int id) const
-{
-    for (int i = 0; i < FWiersze.size(); ++i)
-        if (FWiersze[i].Id == id)
-            return i;
-    return -1;
-}
-
 QSize TCardListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    return QSize(option.rect.width() > 0 ? option.rect.width() : 347, WysokoscWiersza);
+    return RozmiarWiersza(option, WysokoscWiersza);
 }
 
 QFont TCardListDelegate::CzcionkaInicjalow(const QFont& base)
@@ -121,19 +92,12 @@ QStringList TCardListDelegate::LinieTytulu(const QString& text, const QFontMetri
 void TCardListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QRect r = option.rect;
-    const bool selected = option.state & QStyle::State_Selected;
     p->save();
-    p->fillRect(r, selected ? option.palette.highlight().color().lighter(170) : option.palette.base().color());
-    p->setPen(QColor(0xd0, 0xd0, 0xd0));
-    p->drawLine(r.bottomLeft(), r.bottomRight());
+    TloWiersza(p, option);
 
     const QColor text = option.palette.text().color();
     const QColor teal = QColor::fromRgba(Wyglad::TekstDanych);
-    auto draw = [&](const QRect& box, const QColor& c, const QString& s, int flags) {
-        p->setPen(c);
-        p->drawText(box, flags, s);
-    };
-    const int line = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    const int line = JednaLiniaWiersza;
 
     QFont base = option.font;
     const QFont small = CzcionkaInicjalow(base);
@@ -143,8 +107,8 @@ void TCardListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
     auto elided = [&](const QString& s, const QRect& box) { return fm.elidedText(s, Qt::ElideRight, box.width()); };
     const QStringList linie = LinieTytulu(index.data(Qt::DisplayRole).toString(), fm, u.Tytul.width());
     for (int i = 0; i < linie.size(); ++i)
-        draw(QRect(u.Tytul.left(), u.Tytul.top() + i * fm.lineSpacing(), u.Tytul.width(), fm.lineSpacing()), text,
-             linie[i], Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine);
+        TekstWiersza(p, QRect(u.Tytul.left(), u.Tytul.top() + i * fm.lineSpacing(), u.Tytul.width(), fm.lineSpacing()),
+                     text, linie[i], Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine);
 
     // The road marker: a blank tinted button.
     const QColor znak = QColor::fromRgba(index.data(TCardListModel::ZnakRole).toUInt());
@@ -156,18 +120,18 @@ void TCardListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
     p->drawPath(button);
     p->setRenderHint(QPainter::Antialiasing, false);
 
-    draw(u.Id, text, elided(QString::number(index.data(TCardListModel::IdRole).toInt()), u.Id), line);
-    draw(u.Jni, teal, elided(index.data(TCardListModel::JniRole).toString(), u.Jni), line);
-    draw(u.Kiedy, teal, elided(index.data(TCardListModel::KiedyRole).toString(), u.Kiedy), line);
-    draw(u.Droga, text, elided(index.data(TCardListModel::DrogaRole).toString(), u.Droga), line);
+    TekstWiersza(p, u.Id, text, elided(QString::number(index.data(TCardListModel::IdRole).toInt()), u.Id), line);
+    TekstWiersza(p, u.Jni, teal, elided(index.data(TCardListModel::JniRole).toString(), u.Jni), line);
+    TekstWiersza(p, u.Kiedy, teal, elided(index.data(TCardListModel::KiedyRole).toString(), u.Kiedy), line);
+    TekstWiersza(p, u.Droga, text, elided(index.data(TCardListModel::DrogaRole).toString(), u.Droga), line);
     p->setFont(small);
-    draw(u.Inicjal, QColor::fromRgba(Wyglad::Inicjaly),
-         QFontMetrics(small).elidedText(index.data(TCardListModel::InicjalRole).toString(), Qt::ElideRight,
-                                        u.Inicjal.width()),
-         line);
+    TekstWiersza(p, u.Inicjal, QColor::fromRgba(Wyglad::Inicjaly),
+                 QFontMetrics(small).elidedText(index.data(TCardListModel::InicjalRole).toString(), Qt::ElideRight,
+                                                u.Inicjal.width()),
+                 line);
 
     // The disclosure mark at the row's right end.
     p->setFont(base);
-    draw(u.More, QColor(0x80, 0x80, 0x80), QStringLiteral("›"), Qt::AlignCenter);
+    TekstWiersza(p, u.More, QColor(0x80, 0x80, 0x80), QStringLiteral("›"), Qt::AlignCenter);
     p->restore();
 }

@@ -3,9 +3,9 @@
 // view stays fast with thousands of cards.
 #pragma once
 
+#include "ListRows.h"
 #include "Records.h"
 
-#include <QAbstractListModel>
 #include <QFontMetrics>
 #include <QRgb>
 #include <QStyledItemDelegate>
@@ -21,23 +21,23 @@ struct TWierszKarty {
     QRgb Znak = 0xFFFFFFFF;
 };
 
-class TCardListModel final : public QAbstractListModel {
+class TCardListModel final : public TModelWierszy<TWierszKarty> {
 public:
     enum TRola { IdRole = Qt::UserRole + 1, JniRole, InicjalRole, KiedyRole, DrogaRole, ZnakRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using TModelWierszy::TModelWierszy;
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
-    void ustaw(QVector<TWierszKarty> rows);
-    void usunWiersz(int row);
-    const TWierszKarty& wiersz(int row) const { return FWiersze[row]; }
+    void ustaw(QVector<TWierszKarty> rows) { zastap(std::move(rows)); }
+    void usunWiersz(int row) { wyjmij(row); }
+    using TModelWierszy::wiersz;
     // Row of the card with this Id, -1 when it is not listed.
-    int wierszKarty(int id) const;
+    int wierszKarty(int id) const
+    {
+        return pierwszy([id](const TWierszKarty& w) { return w.Id == id; });
+    }
 
 private:
-    QVector<TWierszKarty> FWiersze;
+    QVariant dane(const TWierszKarty& w, int role) const override;
 };
 
 // Where a row's elements go. Every text has a box of its own: the title its two lines left of

@@ -4,25 +4,29 @@
 
 #include "CardEditor.h"
 #include "Dialogs.h"
+#include "FormRows.h"
 #include "FormToDo.h"
 #include "Handlers.h"
 #include "Page.h"
 #include "ZRMListModel.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
 namespace {
+QString tekst(const QLineEdit* e) { return e->text(); }
+QString tekst(const QPlainTextEdit* e) { return e->toPlainText(); }
+
 // Multi-line fields keep their line breaks as CR LF, like every stored memo.
+QString doZapisu(const QLineEdit* e) { return e->text(); }
 QString doZapisu(const QPlainTextEdit* e)
 {
     QString t = e->toPlainText();
     return t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
+void doEdycji(QLineEdit* e, const QString& stored) { e->setText(stored); }
 void doEdycji(QPlainTextEdit* e, const QString& stored)
 {
     QString t = stored;
@@ -31,6 +35,31 @@ void doEdycji(QPlainTextEdit* e, const QString& stored)
 
 const QString kPytanieUsun = QStringLiteral("Czy napewno chcesz usunąć wybraną pozycję ze Słownika ZRM ?");
 }  // namespace
+
+template <typename F>
+void TDictionaryPages::kazdePoleWpisu(F&& f) const
+{
+    using Udostepnianie::TZRMDoUdostepnienia;
+    f(edtJniZRM, &TZRM::Jni, &TZRMDoUdostepnienia::Jni);
+    f(edtDrogaZRM, &TZRM::Droga, &TZRMDoUdostepnienia::Droga);
+    f(edtKmZRM, &TZRM::Km, &TZRMDoUdostepnienia::Km);
+    f(edtDrogaLokZRM, &TZRM::DrogaLok, &TZRMDoUdostepnienia::DrogaLok);
+    f(edtKmLokZRM, &TZRM::KmLok, &TZRMDoUdostepnienia::KmLok);
+    f(edtMiejscZRM, &TZRM::Miejsc, &TZRMDoUdostepnienia::Miejsc);
+    f(edtRodzajZRM, &TZRM::Rodzaj, &TZRMDoUdostepnienia::Rodzaj);
+    f(edtNazObiektZRM, &TZRM::NazObiekt, &TZRMDoUdostepnienia::NazObiekt);
+    f(edtMostDlugZRM, &TZRM::MostDlug, &TZRMDoUdostepnienia::MostDlug);
+    f(edtMostSzerZRM, &TZRM::MostSzer, &TZRMDoUdostepnienia::MostSzer);
+    f(edtRokBudZRM, &TZRM::RokBud, &TZRMDoUdostepnienia::RokBud);
+    f(edtKonstrukcjaZRM, &TZRM::Konstrukcja, &TZRMDoUdostepnienia::Konstrukcja);
+    f(edtMaterialZRM, &TZRM::Material, &TZRMDoUdostepnienia::Material);
+    f(edtOtworyZRM, &TZRM::Otwory, &TZRMDoUdostepnienia::Otwory);
+    f(edtSwiatkoPozZRM, &TZRM::SwiatloPoz, &TZRMDoUdostepnienia::SwiatloPoz);
+    f(edtSwiatkoPioZRM, &TZRM::SwiatloPio, &TZRMDoUdostepnienia::SwiatloPio);
+    f(edtPrzeszkodaZRM, &TZRM::Przeszkoda, &TZRMDoUdostepnienia::Przeszkoda);
+    f(edtSzerGeogrZRM, &TZRM::SzerGeogr, &TZRMDoUdostepnienia::SzerGeogr);
+    f(edtDlugGeogrZRM, &TZRM::DlugGeogr, &TZRMDoUdostepnienia::DlugGeogr);
+}
 
 TZRMList& TDictionaryPages::wpisy()
 {
@@ -137,49 +166,13 @@ void TDictionaryPages::spdbtnEndZRMClick()
 TZRM TDictionaryPages::CzytajWpis() const
 {
     TZRM z;
-    z.Jni = edtJniZRM->text();
-    z.Droga = edtDrogaZRM->text();
-    z.Km = edtKmZRM->text();
-    z.DrogaLok = edtDrogaLokZRM->text();
-    z.KmLok = edtKmLokZRM->text();
-    z.Miejsc = edtMiejscZRM->text();
-    z.Rodzaj = edtRodzajZRM->text();
-    z.NazObiekt = doZapisu(edtNazObiektZRM);
-    z.MostDlug = edtMostDlugZRM->text();
-    z.MostSzer = edtMostSzerZRM->text();
-    z.RokBud = edtRokBudZRM->text();
-    z.Konstrukcja = doZapisu(edtKonstrukcjaZRM);
-    z.Material = edtMaterialZRM->text();
-    z.Otwory = edtOtworyZRM->text();
-    z.SwiatloPoz = edtSwiatkoPozZRM->text();
-    z.SwiatloPio = edtSwiatkoPioZRM->text();
-    z.Przeszkoda = doZapisu(edtPrzeszkodaZRM);
-    z.SzerGeogr = edtSzerGeogrZRM->text();
-    z.DlugGeogr = edtDlugGeogrZRM->text();
+    kazdePoleWpisu([&z](const auto* pole, auto wpis, auto) { z.*wpis = doZapisu(pole); });
     return z;
 }
 
 void TDictionaryPages::WypelnijWpis(const TZRM& z)
 {
-    edtJniZRM->setText(z.Jni);
-    edtDrogaZRM->setText(z.Droga);
-    edtKmZRM->setText(z.Km);
-    edtDrogaLokZRM->setText(z.DrogaLok);
-    edtKmLokZRM->setText(z.KmLok);
-    edtMiejscZRM->setText(z.Miejsc);
-    edtRodzajZRM->setText(z.Rodzaj);
-    doEdycji(edtNazObiektZRM, z.NazObiekt);
-    edtMostDlugZRM->setText(z.MostDlug);
-    edtMostSzerZRM->setText(z.MostSzer);
-    edtRokBudZRM->setText(z.RokBud);
-    doEdycji(edtKonstrukcjaZRM, z.Konstrukcja);
-    edtMaterialZRM->setText(z.Material);
-    edtOtworyZRM->setText(z.Otwory);
-    edtSwiatkoPozZRM->setText(z.SwiatloPoz);
-    edtSwiatkoPioZRM->setText(z.SwiatloPio);
-    doEdycji(edtPrzeszkodaZRM, z.Przeszkoda);
-    edtSzerGeogrZRM->setText(z.SzerGeogr);
-    edtDlugGeogrZRM->setText(z.DlugGeogr);
+    kazdePoleWpisu([&z](auto* pole, auto wpis, auto) { doEdycji(pole, z.*wpis); });
 }
 
 void TDictionaryPages::LstvwZRMsItemClick(int id)
@@ -297,53 +290,21 @@ void TDictionaryPages::SpdbtnOKClick()
 
 void TDictionaryPages::pokazMenu(const QPoint& pos)
 {
-    const QModelIndex index = LstvwZRMs->indexAt(pos);
-    if (!index.isValid())
-        return;
-    LstvwZRMs->setCurrentIndex(index);
-    QMenu menu(LstvwZRMs);
-    QAction* usun = menu.addAction(QStringLiteral("Usuń"));
-    if (menu.exec(LstvwZRMs->viewport()->mapToGlobal(pos)) == usun) {
-        const int row = index.row();
-        RunGuarded([this, row] { UsunWierszGestem(row); });
-    }
+    MenuUsuwaniaWiersza(LstvwZRMs, pos, [this](int row) { RunGuarded([this, row] { UsunWierszGestem(row); }); });
 }
 
 bool TDictionaryPages::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == LstvwZRMs && event->type() == QEvent::KeyPress) {
-        const auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Delete && LstvwZRMs->currentIndex().isValid()) {
-            const int row = LstvwZRMs->currentIndex().row();
-            RunGuarded([this, row] { UsunWierszGestem(row); });
-            return true;
-        }
-    }
+    if (KlawiszUsuwaniaWiersza(LstvwZRMs, watched, event,
+                               [this](int row) { RunGuarded([this, row] { UsunWierszGestem(row); }); }))
+        return true;
     return QObject::eventFilter(watched, event);
 }
 
 Udostepnianie::TZRMDoUdostepnienia TDictionaryPages::TekstyEdycji() const
 {
     Udostepnianie::TZRMDoUdostepnienia z;
-    z.Jni = edtJniZRM->text();
-    z.Droga = edtDrogaZRM->text();
-    z.Km = edtKmZRM->text();
-    z.DrogaLok = edtDrogaLokZRM->text();
-    z.KmLok = edtKmLokZRM->text();
-    z.Miejsc = edtMiejscZRM->text();
-    z.Rodzaj = edtRodzajZRM->text();
-    z.MostDlug = edtMostDlugZRM->text();
-    z.MostSzer = edtMostSzerZRM->text();
-    z.RokBud = edtRokBudZRM->text();
-    z.Konstrukcja = edtKonstrukcjaZRM->toPlainText();
-    z.Material = edtMaterialZRM->text();
-    z.Otwory = edtOtworyZRM->text();
-    z.SwiatloPoz = edtSwiatkoPozZRM->text();
-    z.SwiatloPio = edtSwiatkoPioZRM->text();
-    z.Przeszkoda = edtPrzeszkodaZRM->toPlainText();
-    z.NazObiekt = edtNazObiektZRM->toPlainText();
-    z.SzerGeogr = edtSzerGeogrZRM->text();
-    z.DlugGeogr = edtDlugGeogrZRM->text();
+    kazdePoleWpisu([&z](const auto* pole, auto, auto udostepniany) { z.*udostepniany = tekst(pole); });
     return z;
 }
 

@@ -127,6 +127,9 @@ private:
     void DeleteZRMPytanie(const std::function<void()>& naNie);
     void UsunZRM();
     TZRMList& wpisy();
+    // Calls f(field, TZRM member, shared-text member) for every field of the edit page.
+    template <typename F>
+    void kazdePoleWpisu(F&& f) const;
 
     TFormToDo& FForm;
 };

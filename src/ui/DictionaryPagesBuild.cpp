@@ -1,6 +1,7 @@
 // Building the three dictionary pages and connecting their own buttons.
 #include "DictionaryPages.h"
 
+#include "FormRows.h"
 #include "FormToDo.h"
 #include "Handlers.h"
 #include "Look.h"
@@ -13,28 +14,11 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QToolButton>
 
 namespace {
-QLineEdit* pole(const QString& name)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    Wyglad::JakoTekstDanych(e);
-    return e;
-}
-
-QPlainTextEdit* poleWielowierszowe(const QString& name)
-{
-    auto* e = new QPlainTextEdit;
-    e->setObjectName(name);
-    e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    e->setFixedHeight(60);
-    Wyglad::JakoTekstDanych(e);
-    return e;
-}
-
+// The height of every multi-line field of the dictionary card.
+constexpr int kWysokoscWielowierszowego = 60;
 }  // namespace
 
 TDictionaryPages::TDictionaryPages(TFormToDo& form) : QObject(&form), FForm(form)
@@ -69,12 +53,7 @@ void TDictionaryPages::zbudujListe()
     Model = new TZRMListModel(this);
     LstvwZRMs->setModel(Model);
     LstvwZRMs->setItemDelegate(new TZRMListDelegate(this));
-    // Every row has the same height: the view then never measures rows one by one.
-    LstvwZRMs->setUniformItemSizes(true);
-    LstvwZRMs->setSelectionMode(QAbstractItemView::SingleSelection);
-    LstvwZRMs->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    LstvwZRMs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    LstvwZRMs->setContextMenuPolicy(Qt::CustomContextMenu);
+    UstawWidokListy(LstvwZRMs);
     LstvwZRMs->installEventFilter(this);
     TbiZRM->CialoUklad->addWidget(LstvwZRMs);
 
@@ -110,31 +89,28 @@ void TDictionaryPages::zbudujEdycje()
     // One GPS button at a time; the dictionary starts as opened from the settings page.
     SpeedButton45->hide();
 
-    edtJniZRM = pole(QStringLiteral("edtJniZRM"));
-    edtDrogaZRM = pole(QStringLiteral("edtDrogaZRM"));
-    edtKmZRM = pole(QStringLiteral("edtKmZRM"));
-    edtDrogaLokZRM = pole(QStringLiteral("edtDrogaLokZRM"));
-    edtKmLokZRM = pole(QStringLiteral("edtKmLokZRM"));
-    edtMiejscZRM = pole(QStringLiteral("edtMiejscZRM"));
-    edtRodzajZRM = pole(QStringLiteral("edtRodzajZRM"));
-    edtNazObiektZRM = poleWielowierszowe(QStringLiteral("edtNazObiektZRM"));
-    edtMostDlugZRM = pole(QStringLiteral("edtMostDlugZRM"));
-    edtMostSzerZRM = pole(QStringLiteral("edtMostSzerZRM"));
-    edtRokBudZRM = pole(QStringLiteral("edtRokBudZRM"));
-    edtKonstrukcjaZRM = poleWielowierszowe(QStringLiteral("edtKonstrukcjaZRM"));
-    edtMaterialZRM = pole(QStringLiteral("edtMaterialZRM"));
-    edtOtworyZRM = pole(QStringLiteral("edtOtworyZRM"));
-    edtSwiatkoPozZRM = pole(QStringLiteral("edtSwiatkoPozZRM"));
-    edtSwiatkoPioZRM = pole(QStringLiteral("edtSwiatkoPioZRM"));
-    edtPrzeszkodaZRM = poleWielowierszowe(QStringLiteral("edtPrzeszkodaZRM"));
-    edtSzerGeogrZRM = pole(QStringLiteral("edtSzerGeogrZRM"));
-    edtDlugGeogrZRM = pole(QStringLiteral("edtDlugGeogrZRM"));
+    edtJniZRM = PoleDanych(QStringLiteral("edtJniZRM"));
+    edtDrogaZRM = PoleDanych(QStringLiteral("edtDrogaZRM"));
+    edtKmZRM = PoleDanych(QStringLiteral("edtKmZRM"));
+    edtDrogaLokZRM = PoleDanych(QStringLiteral("edtDrogaLokZRM"));
+    edtKmLokZRM = PoleDanych(QStringLiteral("edtKmLokZRM"));
+    edtMiejscZRM = PoleDanych(QStringLiteral("edtMiejscZRM"));
+    edtRodzajZRM = PoleDanych(QStringLiteral("edtRodzajZRM"));
+    edtNazObiektZRM = PoleWielowierszowe(QStringLiteral("edtNazObiektZRM"), kWysokoscWielowierszowego);
+    edtMostDlugZRM = PoleDanych(QStringLiteral("edtMostDlugZRM"));
+    edtMostSzerZRM = PoleDanych(QStringLiteral("edtMostSzerZRM"));
+    edtRokBudZRM = PoleDanych(QStringLiteral("edtRokBudZRM"));
+    edtKonstrukcjaZRM = PoleWielowierszowe(QStringLiteral("edtKonstrukcjaZRM"), kWysokoscWielowierszowego);
+    edtMaterialZRM = PoleDanych(QStringLiteral("edtMaterialZRM"));
+    edtOtworyZRM = PoleDanych(QStringLiteral("edtOtworyZRM"));
+    edtSwiatkoPozZRM = PoleDanych(QStringLiteral("edtSwiatkoPozZRM"));
+    edtSwiatkoPioZRM = PoleDanych(QStringLiteral("edtSwiatkoPioZRM"));
+    edtPrzeszkodaZRM = PoleWielowierszowe(QStringLiteral("edtPrzeszkodaZRM"), kWysokoscWielowierszowego);
+    edtSzerGeogrZRM = PoleDanych(QStringLiteral("edtSzerGeogrZRM"));
+    edtDlugGeogrZRM = PoleDanych(QStringLiteral("edtDlugGeogrZRM"));
 
     auto* column = new QWidget;
-    auto* g = new QGridLayout(column);
-    g->setContentsMargins(6, 6, 6, 6);
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(4);
+    QGridLayout* g = SiatkaFormularza(column);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(2, 1);
     int row = 0;
@@ -167,12 +143,7 @@ void TDictionaryPages::zbudujEdycje()
     wiersz(QStringLiteral("Długość geogr."), edtDlugGeogrZRM);
     g->setRowStretch(row, 1);
 
-    auto* scroll = new QScrollArea(TbiZRMEdit->Cialo);
-    scroll->setObjectName(QStringLiteral("TbiZRMEdit_Przewijanie"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(column);
-    TbiZRMEdit->CialoUklad->addWidget(scroll);
+    PrzewijanaKolumna(TbiZRMEdit, column);
 
     NaKlik(SpdbtnSaveZRM, this, [this] { ActSaveZRMExecute(); });
     NaKlik(SpdbtnDeleteZRM, this, [this] { ActDeleteZRMExecute(); });
@@ -191,7 +162,7 @@ void TDictionaryPages::zbudujFiltr()
     auto* form = new QFormLayout;
     form->setContentsMargins(8, 8, 8, 8);
     auto filtr = [form](const QString& label, const QString& name) {
-        QLineEdit* e = pole(name);
+        QLineEdit* e = PoleDanych(name);
         form->addRow(label, e);
         return e;
     };

@@ -1,6 +1,7 @@
 #include "PermissionPages.h"
 
 #include "Dialogs.h"
+#include "FormRows.h"
 #include "FormToDo.h"
 #include "Globals.h"
 #include "Handlers.h"
@@ -9,24 +10,13 @@
 #include "UpraListModel.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QToolButton>
 
 namespace {
-QLineEdit* pole(const QString& name)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    Wyglad::JakoTekstDanych(e);
-    return e;
-}
-
 // Whatever is typed into the field shows in capitals.
 void WielkieLitery(QLineEdit* e)
 {
@@ -68,11 +58,7 @@ void TPermissionPages::zbudujListe()
     Model = new TUpraListModel(this);
     LstvwUpras->setModel(Model);
     LstvwUpras->setItemDelegate(new TUpraListDelegate(this));
-    LstvwUpras->setUniformItemSizes(true);
-    LstvwUpras->setSelectionMode(QAbstractItemView::SingleSelection);
-    LstvwUpras->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    LstvwUpras->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    LstvwUpras->setContextMenuPolicy(Qt::CustomContextMenu);
+    UstawWidokListy(LstvwUpras);
     LstvwUpras->installEventFilter(this);
     TbiUpra->CialoUklad->addWidget(LstvwUpras);
 
@@ -98,32 +84,26 @@ void TPermissionPages::zbudujEdycje()
     SpdbtnUpraEditWstecz2 = PrzyciskIkona(TIkona::Wstecz, QStringLiteral("SpdbtnUpraEditWstecz2"), QStringLiteral("Wstecz"));
     TbiUpraEdit->DolnyPasek->dodajLewy(SpdbtnUpraEditWstecz2);
 
-    edtUpraId = pole(QStringLiteral("edtUpraId"));
-    edtUpraImie = pole(QStringLiteral("edtUpraImie"));
-    edtUpraNazw = pole(QStringLiteral("edtUpraNazw"));
-    edtUpraHaslo = pole(QStringLiteral("edtUpraHaslo"));
-    edtUpraBlokada = pole(QStringLiteral("edtUpraBlokada"));
+    edtUpraId = PoleDanych(QStringLiteral("edtUpraId"));
+    edtUpraImie = PoleDanych(QStringLiteral("edtUpraImie"));
+    edtUpraNazw = PoleDanych(QStringLiteral("edtUpraNazw"));
+    edtUpraHaslo = PoleDanych(QStringLiteral("edtUpraHaslo"));
+    edtUpraBlokada = PoleDanych(QStringLiteral("edtUpraBlokada"));
     WielkieLitery(edtUpraBlokada);
-    edtUpraileWejsc = pole(QStringLiteral("edtUpraileWejsc"));
-    edtUpraKiedy = pole(QStringLiteral("edtUpraKiedy"));
-    edtUpraCzas = pole(QStringLiteral("edtUpraCzas"));
-    edtUpraKto = pole(QStringLiteral("edtUpraKto"));
+    edtUpraileWejsc = PoleDanych(QStringLiteral("edtUpraileWejsc"));
+    edtUpraKiedy = PoleDanych(QStringLiteral("edtUpraKiedy"));
+    edtUpraCzas = PoleDanych(QStringLiteral("edtUpraCzas"));
+    edtUpraKto = PoleDanych(QStringLiteral("edtUpraKto"));
     edtUpraKto->setReadOnly(true);
     WielkieLitery(edtUpraKto);
-    edtUpraKomunikat = new QPlainTextEdit;
-    edtUpraKomunikat->setObjectName(QStringLiteral("edtUpraKomunikat"));
-    edtUpraKomunikat->setFixedHeight(80);
-    Wyglad::JakoTekstDanych(edtUpraKomunikat);
-    edtUpraLimit = pole(QStringLiteral("edtUpraLimit"));
+    edtUpraKomunikat = PoleWielowierszowe(QStringLiteral("edtUpraKomunikat"), 80);
+    edtUpraLimit = PoleDanych(QStringLiteral("edtUpraLimit"));
     edtUpraLimit->setReadOnly(true);
-    edtUpraTyp = pole(QStringLiteral("edtUpraTyp"));
+    edtUpraTyp = PoleDanych(QStringLiteral("edtUpraTyp"));
     edtUpraTyp->setReadOnly(true);
 
     auto* column = new QWidget;
-    auto* g = new QGridLayout(column);
-    g->setContentsMargins(6, 6, 6, 6);
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(4);
+    QGridLayout* g = SiatkaFormularza(column);
     g->setColumnStretch(0, 1);
     g->setColumnStretch(1, 1);
     int row = 0;
@@ -167,12 +147,7 @@ void TPermissionPages::zbudujEdycje()
     dwa(edtUpraTyp, legenda(QStringLiteral("=1 - wersji ZRM\n>1 - wersja QV")));
     g->setRowStretch(row, 1);
 
-    auto* scroll = new QScrollArea(TbiUpraEdit->Cialo);
-    scroll->setObjectName(QStringLiteral("TbiUpraEdit_Przewijanie"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(column);
-    TbiUpraEdit->CialoUklad->addWidget(scroll);
+    PrzewijanaKolumna(TbiUpraEdit, column);
 
     NaKlik(SpdbtnSaveUpra, this, [this] { ActSaveUpraExecute(); });
     NaKlik(SpdbtnDeleteUpra, this, [this] { ActDeleteUpraExecute(); });
@@ -350,27 +325,13 @@ void TPermissionPages::UsunWierszGestem(int row)
 
 void TPermissionPages::pokazMenu(const QPoint& pos)
 {
-    const QModelIndex index = LstvwUpras->indexAt(pos);
-    if (!index.isValid())
-        return;
-    LstvwUpras->setCurrentIndex(index);
-    QMenu menu(LstvwUpras);
-    QAction* usun = menu.addAction(QStringLiteral("Usuń"));
-    if (menu.exec(LstvwUpras->viewport()->mapToGlobal(pos)) == usun) {
-        const int row = index.row();
-        RunGuarded([this, row] { UsunWierszGestem(row); });
-    }
+    MenuUsuwaniaWiersza(LstvwUpras, pos, [this](int row) { RunGuarded([this, row] { UsunWierszGestem(row); }); });
 }
 
 bool TPermissionPages::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == LstvwUpras && event->type() == QEvent::KeyPress) {
-        const auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Delete && LstvwUpras->currentIndex().isValid()) {
-            const int row = LstvwUpras->currentIndex().row();
-            RunGuarded([this, row] { UsunWierszGestem(row); });
-            return true;
-        }
-    }
+    if (KlawiszUsuwaniaWiersza(LstvwUpras, watched, event,
+                               [this](int row) { RunGuarded([this, row] { UsunWierszGestem(row); }); }))
+        return true;
     return QObject::eventFilter(watched, event);
 }

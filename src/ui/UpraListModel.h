@@ -1,29 +1,26 @@
 // The permission list as model and view: one row per record with the texts its delegate paints.
 #pragma once
 
+#include "ListRows.h"
 #include "Records.h"
 
-#include <QAbstractListModel>
 #include <QStyledItemDelegate>
 #include <QVector>
 
-class TUpraListModel final : public QAbstractListModel {
+class TUpraListModel final : public TModelWierszy<TUpra> {
 public:
     enum TRola { IdRole = Qt::UserRole + 1, ImieRole, NazwRole, BlokadaRole, IlewejscRole, KiedyRole, CzasRole, KtoRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using TModelWierszy::TModelWierszy;
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
-    void ustaw(QVector<TUpra> rows);
+    void ustaw(QVector<TUpra> rows) { zastap(std::move(rows)); }
     // Takes a row out of the view and returns it (for wstawWiersz).
-    TUpra usunWiersz(int row);
-    void wstawWiersz(int row, const TUpra& record);
-    const TUpra& wiersz(int row) const { return FWiersze[row]; }
+    TUpra usunWiersz(int row) { return wyjmij(row).value_or(TUpra{}); }
+    void wstawWiersz(int row, const TUpra& record) { wloz(row, record); }
+    using TModelWierszy::wiersz;
 
 private:
-    QVector<TUpra> FWiersze;
+    QVariant dane(const TUpra& u, int role) const override;
 };
 
 // Paints a row in two lines: first name and surname (large) with the blocking flag in strong

@@ -4,35 +4,37 @@
 // one position each.
 #pragma once
 
+#include "ListRows.h"
 #include "Records.h"
 
-#include <QAbstractListModel>
 #include <QStyledItemDelegate>
 #include <QVector>
 
-class TZRMListModel final : public QAbstractListModel {
+// A row is the position of its record in the shared records.
+class TZRMListModel final : public TModelWierszy<int> {
 public:
     enum TRola { IdRole = Qt::UserRole + 1, JniRole, MiejscRole, DrogaRole, KmRole, RodzajRole };
 
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    using TModelWierszy::TModelWierszy;
 
     // Rows for the records at `pozycje` of `wpisy`, in that order.
     void ustaw(const TZRMList& wpisy, QVector<int> pozycje);
     // Takes a row out of the view; returns its position among the records (for wstawWiersz).
-    int usunWiersz(int row);
+    int usunWiersz(int row) { return wyjmij(row).value_or(-1); }
     // Puts a row taken out by usunWiersz back at `row`.
     void wstawWiersz(int row, int pozycja);
-    const TZRM& wpis(int row) const { return FWpisy[FPozycje[row]]; }
+    const TZRM& wpis(int row) const { return FWpisy[wiersz(row)]; }
     int idWiersza(int row) const { return wpis(row).Id; }
     // Row of the entry with this Id, -1 when it is not listed.
-    int wierszWpisu(int id) const;
+    int wierszWpisu(int id) const
+    {
+        return pierwszy([&](int pozycja) { return FWpisy[pozycja].Id == id; });
+    }
 
 private:
+    QVariant dane(const int& pozycja, int role) const override;
+
     TZRMList FWpisy;
-    QVector<int> FPozycje;
 };
 
 // Paints a row in two lines: JNI (larger) and locality (wrapped), then Id, road, kilometre and

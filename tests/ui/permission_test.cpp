@@ -175,6 +175,18 @@ TEST_F(UpraTest, DeclinedAndFailedWritesLeaveTheRecordsAndSaySo)
     EXPECT_EQ(listedUpra(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(storedUser(3).Imie, QStringLiteral("Osoba3"));
 
+    // The Delete key on the current row asks for that record the same way.
+    dialogs.clear();
+    dialogs.answer(TModalResult::No);
+    p->LstvwUpras->setFocus();
+    p->LstvwUpras->setCurrentIndex(p->Model->index(4, 0));
+    QTest::keyClick(p->LstvwUpras, Qt::Key_Delete);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].Text, kPytanie);
+    EXPECT_EQ(form->Stan.FCurrentIdUpra, 5);
+    EXPECT_EQ(listedUpra(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(storedUser(5).Imie, QStringLiteral("Osoba5"));
+
     // The record is removed behind the editor's back: the save is refused, the editor keeps it.
     dialogs.clear();
     clickRow(3);

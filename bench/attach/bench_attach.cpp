@@ -69,6 +69,33 @@ QImage noise(int side, quint32 seed)
     });
 }
 
+// A 5 ms timer on the window's thread that raises `worst` to its largest lateness (ms) while it
+// runs: how long the thread was kept from its events.
+class TLatenessProbe {
+public:
+    explicit TLatenessProbe(double& worst) : FWorst(worst)
+    {
+        FTick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&FTick, &QTimer::timeout, [this] {
+            const qint64 now = FClock.nsecsElapsed();
+            FWorst = std::max(FWorst, (now - FLast) / 1e6 - 5.0);
+            FLast = now;
+        });
+    }
+    void start()
+    {
+        FClock.start();
+        FTick.start(5);
+    }
+    void stop() { FTick.stop(); }
+
+private:
+    double& FWorst;
+    QElapsedTimer FClock;
+    qint64 FLast = 0;
+    QTimer FTick;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -213,17 +240,8 @@ int main(int argc, char** argv)
     // The same timer with nothing to do, for as long as a send takes: what the machine alone costs.
     double idle = 0;
     {
-        QElapsedTimer clock;
-        qint64 last = 0;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            idle = std::max(idle, (now - last) / 1e6 - 5.0);
-            last = now;
-        });
-        clock.start();
-        tick.start(5);
+        TLatenessProbe probe(idle);
+        probe.start();
         QElapsedTimer limit;
         limit.start();
         while (limit.elapsed() < 1000 * rounds)
@@ -233,24 +251,15 @@ int main(int argc, char** argv)
     for (int r = 0; r < rounds; ++r) {
         form.Edytor->UstawZalacznik(2, QString());
         form.Stan.NrPliku = QLatin1Char('2');
-        QElapsedTimer clock;
-        qint64 last = 0;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            worst = std::max(worst, (now - last) / 1e6 - 5.0);
-            last = now;
-        });
+        TLatenessProbe probe(worst);
         dialogs.answer(TModalResult::Yes);
-        clock.start();
-        tick.start(5);
+        probe.start();
         pages.SpeedButton19->click();
         QElapsedTimer limit;
         limit.start();
         while ((pages.WatkiWToku() > 0 || form.Edytor->Zalacznik(2).isEmpty()) && limit.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        tick.stop();
+        probe.stop();
         if (form.Edytor->Zalacznik(2).isEmpty())
             BenchFail(QStringLiteral("the photo was not sent: %1").arg(dialogs.texts(TShownDialog::Message).join(QLatin1Char(' '))));
     }

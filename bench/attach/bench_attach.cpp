@@ -25,7 +25,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -35,78 +34,67 @@
 
 namespace {
 
-const QString Source = QStringLiteral(AZRM_SOURCE_DIR);
-
-// The peer of bench_blob: one Put Blob of the data file per "up" command, timed in node.
-class JsPeer {
-public:
-    JsPeer(const TStorageConnection& c, const QString& dataFile)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("NODE_PATH"), Source + QStringLiteral("/tools/node_modules"));
-        FProc.setProcessEnvironment(env);
-        FProc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FProc.start(QStringLiteral("node"), {Source + QStringLiteral("/bench/blob/bench_blob.js"), c.BlobEndpoint,
-                                             c.AccountName, c.AccountKey, KontenerZalacznikow(), dataFile});
-        if (readLine() != "ready")
-            BenchFail(QStringLiteral("the JavaScript peer did not start"));
-    }
-    ~JsPeer()
-    {
-        FProc.closeWriteChannel();
-        if (!FProc.waitForFinished(10000))
-            FProc.kill();
-    }
-    double up(const QString& blob)
-    {
-        FProc.write("up " + blob.toUtf8() + '\n');
-        const QByteArray reply = readLine();
-        if (!reply.startsWith("ok "))
-            BenchFail(QStringLiteral("JavaScript peer: %1").arg(QString::fromUtf8(reply)));
-        return reply.mid(3).toDouble();
-    }
-
-private:
-    QByteArray readLine()
-    {
-        while (!FProc.canReadLine())
-            if (!FProc.waitForReadyRead(600000))
-                BenchFail(QStringLiteral("no answer from the JavaScript peer"));
-        return FProc.readLine().trimmed();
-    }
-    QProcess FProc;
-};
-
-// Like a photo: smooth light over the frame, some edges, and mild sensor noise.
-QImage photoLike(int side, quint32 seed)
-{
-    QImage img(side, side, QImage::Format_RGB32);
-    QRandomGenerator gen(seed);
-    for (int y = 0; y < side; ++y) {
-        auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
-        for (int x = 0; x < side; ++x) {
-            const int n = int(gen.bounded(16u)) - 8;
-            const int band = ((x / 97 + y / 131) % 3) * 30;
-            const int r = std::clamp(60 + x * 120 / side + band + n, 0, 255);
-            const int g = std::clamp(90 + y * 100 / side + n, 0, 255);
-            const int b = std::clamp(140 - band + (x + y) * 60 / (2 * side) + n, 0, 255);
-            line[x] = qRgb(r, g, b);
-        }
-    }
-    return img;
-}
-
-QImage noise(int side, quint32 seed)
+// A side x side picture with the pixels `pixel(x, y, gen)` gives, row by row, from a generator
+// seeded with `seed` so every run draws the same picture.
+template <typename F>
+QImage drawn(int side, quint32 seed, F pixel)
 {
     QImage img(side, side, QImage::Format_RGB32);
     QRandomGenerator gen(seed);
     for (int y = 0; y < side; ++y) {
         auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
         for (int x = 0; x < side; ++x)
-            line[x] = 0xFF000000u | (gen.generate() & 0x3F3F3Fu) | (quint32((x + y) & 0xFF) << 8);
+            line[x] = pixel(x, y, gen);
     }
     return img;
 }
+
+// Like a photo: smooth light over the frame, some edges, and mild sensor noise.
+QImage photoLike(int side, quint32 seed)
+{
+    return drawn(side, seed, [side](int x, int y, QRandomGenerator& gen) {
+        const int n = int(gen.bounded(16u)) - 8;
+        const int band = ((x / 97 + y / 131) % 3) * 30;
+        const int r = std::clamp(60 + x * 120 / side + band + n, 0, 255);
+        const int g = std::clamp(90 + y * 100 / side + n, 0, 255);
+        const int b = std::clamp(140 - band + (x + y) * 60 / (2 * side) + n, 0, 255);
+        return quint32(qRgb(r, g, b));
+    });
+}
+
+QImage noise(int side, quint32 seed)
+{
+    return drawn(side, seed, [](int x, int y, QRandomGenerator& gen) {
+        return 0xFF000000u | (gen.generate() & 0x3F3F3Fu) | (quint32((x + y) & 0xFF) << 8);
+    });
+}
+
+// A 5 ms timer on the window's thread that raises `worst` to its largest lateness (ms) while it
+// runs: how long the thread was kept from its events.
+class TLatenessProbe {
+public:
+    explicit TLatenessProbe(double& worst) : FWorst(worst)
+    {
+        FTick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&FTick, &QTimer::timeout, [this] {
+            const qint64 now = FClock.nsecsElapsed();
+            FWorst = std::max(FWorst, (now - FLast) / 1e6 - 5.0);
+            FLast = now;
+        });
+    }
+    void start()
+    {
+        FClock.start();
+        FTick.start(5);
+    }
+    void stop() { FTick.stop(); }
+
+private:
+    double& FWorst;
+    QElapsedTimer FClock;
+    qint64 FLast = 0;
+    QTimer FTick;
+};
 
 }  // namespace
 
@@ -150,17 +138,7 @@ int main(int argc, char** argv)
     ZapiszUstawienia(s);
     TDMToDo dm(conn);
     dm.SetUpraTableName(upra);
-    TUpra u;
-    u.Id = 7;
-    u.Imie = QStringLiteral("Jan");
-    u.Nazw = QStringLiteral("Kowalski");
-    u.Blokada = QStringLiteral("N");
-    u.Kto = QStringLiteral("U");
-    u.Limit = QStringLiteral("100");
-    u.Typ = QStringLiteral("1");
-    u.Ilewejsc = QStringLiteral("0");
-    if (!tables.InsertEntity(upra, TDMToDo::UpraRow(u)).ok())
-        BenchFail(QStringLiteral("cannot store the user"));
+    BenchStoreUser(tables, upra, 7, QStringLiteral("100"));
     TToDo karta;
     karta.Temat = QStringLiteral("Most benchmarku");
     const int id = dm.ToDoCreate(karta);
@@ -198,11 +176,11 @@ int main(int argc, char** argv)
     }
     std::vector<double> ours, theirs;
     {
-        JsPeer peer(conn, pdf);
+        TBenchBlobPeer peer(conn, KontenerZalacznikow(), pdf);
         for (int r = 0; r < rounds; ++r) {
             // Alternating who goes first, so neither always meets the emulator still busy.
             if (r % 2)
-                theirs.push_back(peer.up(QStringLiteral("peer.pdf")));
+                theirs.push_back(peer.run("up peer.pdf"));
             form.Edytor->UstawZalacznik(3, QString());
             form.Stan.NrPliku = QLatin1Char('3');
             dialogs.clear();
@@ -213,7 +191,7 @@ int main(int argc, char** argv)
             if (!form.Edytor->Zalacznik(3).endsWith(QLatin1String(".pdf")))
                 BenchFail(QStringLiteral("UploadBlobPDF: %1").arg(dialogs.texts(TShownDialog::Message).join(QLatin1Char(' '))));
             if (r % 2 == 0)
-                theirs.push_back(peer.up(QStringLiteral("peer.pdf")));
+                theirs.push_back(peer.run("up peer.pdf"));
         }
     }
     const double a = Median(ours) / Median(theirs);
@@ -262,17 +240,8 @@ int main(int argc, char** argv)
     // The same timer with nothing to do, for as long as a send takes: what the machine alone costs.
     double idle = 0;
     {
-        QElapsedTimer clock;
-        qint64 last = 0;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            idle = std::max(idle, (now - last) / 1e6 - 5.0);
-            last = now;
-        });
-        clock.start();
-        tick.start(5);
+        TLatenessProbe probe(idle);
+        probe.start();
         QElapsedTimer limit;
         limit.start();
         while (limit.elapsed() < 1000 * rounds)
@@ -282,24 +251,15 @@ int main(int argc, char** argv)
     for (int r = 0; r < rounds; ++r) {
         form.Edytor->UstawZalacznik(2, QString());
         form.Stan.NrPliku = QLatin1Char('2');
-        QElapsedTimer clock;
-        qint64 last = 0;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            worst = std::max(worst, (now - last) / 1e6 - 5.0);
-            last = now;
-        });
+        TLatenessProbe probe(worst);
         dialogs.answer(TModalResult::Yes);
-        clock.start();
-        tick.start(5);
+        probe.start();
         pages.SpeedButton19->click();
         QElapsedTimer limit;
         limit.start();
         while ((pages.WatkiWToku() > 0 || form.Edytor->Zalacznik(2).isEmpty()) && limit.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        tick.stop();
+        probe.stop();
         if (form.Edytor->Zalacznik(2).isEmpty())
             BenchFail(QStringLiteral("the photo was not sent: %1").arg(dialogs.texts(TShownDialog::Message).join(QLatin1Char(' '))));
     }

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -19,47 +18,7 @@
 
 namespace {
 
-const QString Source = QStringLiteral(AZRM_SOURCE_DIR);
 const QString State = QStringLiteral(AZRM_BENCH_STATE);
-
-class JsPeer {
-public:
-    JsPeer(const TStorageConnection& c, const QString& container, const QString& dataFile)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("NODE_PATH"), Source + QStringLiteral("/tools/node_modules"));
-        FProc.setProcessEnvironment(env);
-        FProc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FProc.start(QStringLiteral("node"), {QStringLiteral(AZRM_BENCH_DIR "/bench_blob.js"), c.BlobEndpoint,
-                                             c.AccountName, c.AccountKey, container, dataFile});
-        if (readLine() != "ready")
-            BenchFail(QStringLiteral("the JavaScript peer did not start"));
-    }
-    ~JsPeer()
-    {
-        FProc.closeWriteChannel();
-        if (!FProc.waitForFinished(10000))
-            FProc.kill();
-    }
-    double run(const QByteArray& command)
-    {
-        FProc.write(command + '\n');
-        const QByteArray reply = readLine();
-        if (!reply.startsWith("ok "))
-            BenchFail(QStringLiteral("JavaScript peer: %1").arg(QString::fromUtf8(reply)));
-        return reply.mid(3).toDouble();
-    }
-
-private:
-    QByteArray readLine()
-    {
-        while (!FProc.canReadLine())
-            if (!FProc.waitForReadyRead(600000))
-                BenchFail(QStringLiteral("no answer from the JavaScript peer"));
-        return FProc.readLine().trimmed();
-    }
-    QProcess FProc;
-};
 
 bool sameContent(const QString& path, const QByteArray& data)
 {
@@ -111,7 +70,7 @@ int main(int argc, char** argv)
         TAzureResponseInfo info;
         if (!setup.CreateContainer(container, bpaPrivate, info))
             BenchFail(QStringLiteral("create container: %1").arg(info.StatusMsg));
-        JsPeer peer(conn, container, dataFile);
+        TBenchBlobPeer peer(conn, container, dataFile);
 
         idleKb = StatusKb("VmRSS:");
         ResetPeakMemory();

@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 
+#include "DMToDo.h"
 #include "IDGen.h"
 
 #include <QFile>
@@ -21,6 +22,58 @@ void BenchFail(const QString& why)
 {
     std::fprintf(stderr, "%s: %s\n", gWho, qPrintable(why));
     std::exit(1);
+}
+
+TBenchBlobPeer::TBenchBlobPeer(const TStorageConnection& c, const QString& container, const QString& dataFile)
+{
+    const QString source = QStringLiteral(AZRM_SOURCE_DIR);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NODE_PATH"), source + QStringLiteral("/tools/node_modules"));
+    FProc.setProcessEnvironment(env);
+    FProc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProc.start(QStringLiteral("node"), {source + QStringLiteral("/bench/blob/bench_blob.js"), c.BlobEndpoint,
+                                         c.AccountName, c.AccountKey, container, dataFile});
+    if (readLine() != "ready")
+        BenchFail(QStringLiteral("the JavaScript peer did not start"));
+}
+
+TBenchBlobPeer::~TBenchBlobPeer()
+{
+    FProc.closeWriteChannel();
+    if (!FProc.waitForFinished(10000))
+        FProc.kill();
+}
+
+double TBenchBlobPeer::run(const QByteArray& command)
+{
+    FProc.write(command + '\n');
+    const QByteArray reply = readLine();
+    if (!reply.startsWith("ok "))
+        BenchFail(QStringLiteral("JavaScript peer: %1").arg(QString::fromUtf8(reply)));
+    return reply.mid(3).toDouble();
+}
+
+QByteArray TBenchBlobPeer::readLine()
+{
+    while (!FProc.canReadLine())
+        if (!FProc.waitForReadyRead(600000))
+            BenchFail(QStringLiteral("no answer from the JavaScript peer"));
+    return FProc.readLine().trimmed();
+}
+
+void BenchStoreUser(TTableClient& tables, const QString& table, int id, const QString& limit)
+{
+    TUpra u;
+    u.Id = id;
+    u.Imie = QStringLiteral("Jan");
+    u.Nazw = QStringLiteral("Kowalski");
+    u.Blokada = QStringLiteral("N");
+    u.Kto = QStringLiteral("U");
+    u.Limit = limit;
+    u.Typ = QStringLiteral("1");
+    u.Ilewejsc = QStringLiteral("0");
+    if (!tables.InsertEntity(table, TDMToDo::UpraRow(u)).ok())
+        BenchFail(QStringLiteral("cannot store the user"));
 }
 
 TBenchEmulator::TBenchEmulator(QString stateFile) : FState(std::move(stateFile))

@@ -4,6 +4,7 @@
 #include "Config.h"
 #include "TableClient.h"
 
+#include <QProcess>
 #include <QString>
 #include <vector>
 
@@ -29,6 +30,26 @@ private:
     int FTablePort = 0;
     int FBlobPort = 0;
 };
+
+// The official JavaScript blob client as a peer (bench/blob/bench_blob.js, started on `container`
+// with `dataFile` to upload): one command a line ("up NAME", "down NAME FILE"), each answered
+// with the seconds node measured for it. Any failure ends the benchmark.
+class TBenchBlobPeer {
+public:
+    TBenchBlobPeer(const TStorageConnection& c, const QString& container, const QString& dataFile);
+    ~TBenchBlobPeer();
+    TBenchBlobPeer(const TBenchBlobPeer&) = delete;
+    TBenchBlobPeer& operator=(const TBenchBlobPeer&) = delete;
+
+    double run(const QByteArray& command);
+
+private:
+    QByteArray readLine();
+    QProcess FProc;
+};
+
+// Stores user `id` in `table`: not blocked, an ordinary user with the given card limit.
+void BenchStoreUser(TTableClient& tables, const QString& table, int id, const QString& limit);
 
 // A card as the program writes one, with a realistic amount of text; roads vary over 40 numbers.
 TTableRow BenchCardRow(int id);

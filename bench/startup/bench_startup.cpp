@@ -95,17 +95,7 @@ int main(int argc, char** argv)
     TTableClient admin(conn);
     if (!admin.CreateTable(cardTable).ok() || !admin.CreateTable(upraTable).ok())
         BenchFail(QStringLiteral("cannot create the tables"));
-    TUpra user;
-    user.Id = 1;
-    user.Imie = QStringLiteral("Jan");
-    user.Nazw = QStringLiteral("Kowalski");
-    user.Blokada = QStringLiteral("N");
-    user.Ilewejsc = QStringLiteral("0");
-    user.Kto = QStringLiteral("U");
-    user.Limit = QStringLiteral("100000");
-    user.Typ = QStringLiteral("1");
-    if (!admin.InsertEntity(upraTable, TDMToDo::UpraRow(user)).ok())
-        BenchFail(QStringLiteral("cannot store the user"));
+    BenchStoreUser(admin, upraTable, 1, QStringLiteral("100000"));
     QElapsedTimer seedTimer;
     seedTimer.start();
     BenchSeedCards(conn, cardTable, cards);

@@ -16,15 +16,6 @@
 
 namespace {
 
-TStorageConnection fakeConnection(int port)
-{
-    TStorageConnection c;
-    c.AccountName = QStringLiteral("devstoreaccount1");
-    c.AccountKey = QStringLiteral("a2V5");
-    c.BlobEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(port);
-    return c;
-}
-
 int count(const QList<FakeHttpServer::Request>& reqs, const QByteArray& method)
 {
     int n = 0;
@@ -64,7 +55,7 @@ TEST(AzureRenameCopyWait, DeletesTheSourceOnlyAfterTheCopySucceeded)
             }
             return reply;
         });
-        TAzureClient client(fakeConnection(server.port()), apHTTP, 1);
+        TAzureClient client(TestSupport::ScriptedBlobConnection(server.port()), apHTTP, 1);
         TAzureResponseInfo info;
         EXPECT_EQ(client.RenameBlob(QStringLiteral("c"), QStringLiteral("a b.jpg"), QStringLiteral("n.jpg"), info),
                   c.renamed);
@@ -88,7 +79,7 @@ TEST(AzureRenameCopyWait, CopyBlobReportsAnAcceptedCopyWithoutWaiting)
     FakeHttpServer server([](const FakeHttpServer::Request&) {
         return FakeHttpServer::Reply{202, "Accepted", {{"x-ms-copy-status", "pending"}}, {}};
     });
-    TAzureClient client(fakeConnection(server.port()), apHTTP, 30);
+    TAzureClient client(TestSupport::ScriptedBlobConnection(server.port()), apHTTP, 30);
     TAzureResponseInfo info;
     EXPECT_TRUE(client.CopyBlob(QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("b"),
                                 info));
@@ -124,11 +115,7 @@ TEST(AzureScriptedListing, AFailedPageKeepsWhatCameBeforeAndReportsItsStatus)
                                "M2"));
         return FakeHttpServer::Reply{503, "Server Busy", {}, {}};
     });
-    TStorageConnection c;
-    c.AccountName = QStringLiteral("devstoreaccount1");
-    c.AccountKey = QStringLiteral("a2V5");
-    c.BlobEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(server.port());
-    TAzureClient client(c, apHTTP, 30);
+    TAzureClient client(TestSupport::ScriptedBlobConnection(server.port()), apHTTP, 30);
 
     TAzureResponseInfo info;
     const QList<TAzureBlobObject> list = client.ListBlobs(QStringLiteral("c"), QStringLiteral("p"), false, info);
@@ -159,11 +146,7 @@ TEST(AzureScriptedListing, ContainersAccumulateOverPagesAfterTheCallersEntries)
                                "next"));
         return ok(listPage("<Containers><Container><Name>zdj3</Name></Container></Containers>", ""));
     });
-    TStorageConnection c;
-    c.AccountName = QStringLiteral("devstoreaccount1");
-    c.AccountKey = QStringLiteral("a2V5");
-    c.BlobEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(server.port());
-    TAzureClient client(c, apHTTP, 30);
+    TAzureClient client(TestSupport::ScriptedBlobConnection(server.port()), apHTTP, 30);
 
     QStringList names{QStringLiteral("było")};
     TAzureResponseInfo info;
@@ -188,11 +171,7 @@ TEST(AzureScriptedStatus, RepliesWithoutAReasonPhraseStillSayWhatHappened)
                                      "<?xml version=\"1.0\"?><Error><Code>BlobNotFound</Code><Message>The specified "
                                      "blob does not exist.\nRequestId:1</Message></Error>"};
     });
-    TStorageConnection c;
-    c.AccountName = QStringLiteral("devstoreaccount1");
-    c.AccountKey = QStringLiteral("a2V5");
-    c.BlobEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(server.port());
-    TAzureClient client(c, apHTTP, 30);
+    TAzureClient client(TestSupport::ScriptedBlobConnection(server.port()), apHTTP, 30);
     QBuffer data;
     data.setData("x");
     TAzureResponseInfo info;

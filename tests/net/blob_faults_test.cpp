@@ -3,6 +3,7 @@
 #include "AzureClient.h"
 #include "FakeHttpServer.h"
 #include "PlatformError.h"
+#include "TestSupport.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -15,15 +16,6 @@ namespace {
 
 using Reply = FakeHttpServer::Reply;
 using Request = FakeHttpServer::Request;
-
-TStorageConnection fakeConnection(int port)
-{
-    TStorageConnection c;
-    c.AccountName = QStringLiteral("devstoreaccount1");
-    c.AccountKey = QStringLiteral("a2V5");
-    c.BlobEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(port);
-    return c;
-}
 
 Reply listing(const QByteArray& blobName, const QByteArray& next)
 {
@@ -56,7 +48,7 @@ TEST(BlobFaults, ListingMarkerThatComesBackEndsWithAnError)
         const int n = ++pages;
         return listing("b" + QByteArray::number(n), r.target.contains("marker=A") ? "B" : "A");
     });
-    TAzureClient client(fakeConnection(server.port()), apHTTP, 5);
+    TAzureClient client(TestSupport::ScriptedBlobConnection(server.port()), apHTTP, 5);
     TAzureResponseInfo info;
     try {
         client.ListBlobs(QStringLiteral("c"), QString(), true, info);
@@ -84,7 +76,7 @@ TEST(BlobFaults, EndlessBodiesFailInsteadOfFillingMemory)
         }
         return endless();
     });
-    TAzureClient client(fakeConnection(server.port()), apHTTP, 5);
+    TAzureClient client(TestSupport::ScriptedBlobConnection(server.port()), apHTTP, 5);
     TAzureResponseInfo info;
     EXPECT_THROW(client.ListBlobs(QStringLiteral("c"), QString(), true, info), TAppError);
 
@@ -109,7 +101,7 @@ TEST(BlobFaults, MemoryDownloadAnnouncedBeyondTheBoundIsRefusedAtOnce)
         };
         return r;
     });
-    TAzureClient client(fakeConnection(server.port()), apHTTP, 5);
+    TAzureClient client(TestSupport::ScriptedBlobConnection(server.port()), apHTTP, 5);
     TAzureResponseInfo info;
     QBuffer memory;
     memory.open(QIODevice::ReadWrite);
@@ -134,7 +126,7 @@ TEST(BlobFaults, DripOrStallEndsWithinTheConnectionTimeOut)
             };
             return r;
         });
-        TAzureClient client(fakeConnection(server.port()), apHTTP, 2);
+        TAzureClient client(TestSupport::ScriptedBlobConnection(server.port()), apHTTP, 2);
         TAzureResponseInfo info;
         const QString target = dir.filePath(QStringLiteral("a.jpg"));
         QElapsedTimer t;

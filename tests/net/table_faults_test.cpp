@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "Settings.h"
 #include "TableClient.h"
+#include "TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -16,15 +17,6 @@ namespace {
 
 using Reply = FakeHttpServer::Reply;
 using Request = FakeHttpServer::Request;
-
-TStorageConnection fakeConnection(int port)
-{
-    TStorageConnection c;
-    c.AccountName = QStringLiteral("devstoreaccount1");
-    c.AccountKey = QStringLiteral("a2V5");
-    c.TableEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(port);
-    return c;
-}
 
 Reply json(const QByteArray& body, QList<QPair<QByteArray, QByteArray>> headers = {})
 {
@@ -50,7 +42,7 @@ protected:
     }
     std::unique_ptr<TDMToDo> module(const FakeHttpServer& server, long timeoutMs = 5000)
     {
-        auto dm = std::make_unique<TDMToDo>(fakeConnection(server.port()), &store);
+        auto dm = std::make_unique<TDMToDo>(TestSupport::ScriptedTableConnection(server.port()), &store);
         dm->TableService->SetTimeouts(timeoutMs, 60000);
         dm->TableServiceUpra->SetTimeouts(timeoutMs, 60000);
         return dm;
@@ -91,7 +83,7 @@ TEST_F(TableFaults, PagesAreCappedWhenTokensNeverRepeat)
     FakeHttpServer server([&](const Request&) {
         return json("{\"value\":[]}", {{"x-ms-continuation-NextPartitionKey", "T" + QByteArray::number(++pages)}});
     });
-    TTableClient client(fakeConnection(server.port()));
+    TTableClient client(TestSupport::ScriptedTableConnection(server.port()));
     client.SetPageLimit(25);
     EXPECT_THROW(client.QueryEntities(QStringLiteral("Karty"), [](const QJsonObject&) {}), TTableError);
     EXPECT_EQ(pages.load(), 25);

@@ -1,8 +1,6 @@
 #include "FakeHttpServer.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -63,44 +61,15 @@ QByteArray FakeHttpServer::Chunk(const QByteArray& data)
 
 FakeHttpServer::FakeHttpServer(Handler handler) : FHandler(std::move(handler))
 {
-    FListen = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    ::setsockopt(FListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(FListen, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(FListen, 8) == 0 &&
-        ::getsockname(FListen, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        FPort = ntohs(a.sin_port);
-    FThread = std::thread([this] { run(); });
+    FListener.start([this](qintptr fd) { serve(static_cast<int>(fd)); });
 }
 
-FakeHttpServer::~FakeHttpServer()
-{
-    FStop = true;
-    FThread.join();
-    ::close(FListen);
-}
+FakeHttpServer::~FakeHttpServer() { FListener.stop(); }
 
 QList<FakeHttpServer::Request> FakeHttpServer::requests() const
 {
     std::lock_guard<std::mutex> lock(FMutex);
     return FRequests;
-}
-
-void FakeHttpServer::run()
-{
-    while (!FStop) {
-        pollfd p{FListen, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
-            continue;
-        const int fd = ::accept(FListen, nullptr, nullptr);
-        if (fd >= 0) {
-            serve(fd);
-            ::close(fd);
-        }
-    }
 }
 
 void FakeHttpServer::serve(int fd)
@@ -142,7 +111,7 @@ void FakeHttpServer::serve(int fd)
         out += h.first + ": " + h.second + "\r\n";
     if (reply.stream) {
         out += "Connection: close\r\n\r\n";
-        Stream stream(fd, FStop);
+        Stream stream(fd, FListener.stopping());
         if (stream.send(out))
             reply.stream(stream);
         return;

@@ -3,13 +3,14 @@
 // each closed after its reply.
 #pragma once
 
+#include "LoopbackListener.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <atomic>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 class FakeHttpServer {
 public:
@@ -55,18 +56,14 @@ public:
     FakeHttpServer(const FakeHttpServer&) = delete;
     FakeHttpServer& operator=(const FakeHttpServer&) = delete;
 
-    int port() const { return FPort; }
+    int port() const { return FListener.port(); }
     QList<Request> requests() const;
 
 private:
-    void run();
     void serve(int fd);
 
     Handler FHandler;
-    int FListen = -1;
-    int FPort = 0;
-    std::atomic<bool> FStop{false};
     mutable std::mutex FMutex;
     QList<Request> FRequests;
-    std::thread FThread;
+    TLoopbackListener FListener;
 };

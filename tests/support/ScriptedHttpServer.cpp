@@ -4,20 +4,12 @@
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>
-#include <ws2tcpip.h>
-using socklen_t = int;
 namespace {
-void closeSocket(qintptr fd) { ::closesocket(static_cast<SOCKET>(fd)); }
 constexpr int kNoSignal = 0;
 }  // namespace
 #else
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/select.h>
 #include <sys/socket.h>
-#include <unistd.h>
 namespace {
-void closeSocket(qintptr fd) { ::close(static_cast<int>(fd)); }
 constexpr int kNoSignal = MSG_NOSIGNAL;
 }  // namespace
 #endif
@@ -33,43 +25,20 @@ bool sendAll(qintptr fd, const char* data, qint64 size)
     }
     return true;
 }
-
-bool readable(qintptr fd, int ms)
-{
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(fd, &set);
-    timeval tv{ms / 1000, (ms % 1000) * 1000};
-    return ::select(static_cast<int>(fd + 1), &set, nullptr, nullptr, &tv) > 0;
-}
 }  // namespace
 
 TScriptedHttpServer::TScriptedHttpServer()
 {
-#ifdef Q_OS_WIN
-    WSADATA wsa;
-    WSAStartup(MAKEWORD(2, 2), &wsa);
-#endif
-    FListen = static_cast<qintptr>(::socket(AF_INET, SOCK_STREAM, 0));
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(FListen, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(FListen, 8) == 0 &&
-        ::getsockname(FListen, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        FPort = ntohs(a.sin_port);
-    FThread = std::thread([this] { run(); });
+    FListener.start([this](qintptr fd) { serve(fd); });
 }
 
 TScriptedHttpServer::~TScriptedHttpServer()
 {
-    FStop = true;
-    wznow();
-    FThread.join();
-    closeSocket(FListen);
+    // A held body waits for wznow(); let it go so the listener's thread can end.
+    FListener.stop([this] { wznow(); });
 }
 
-QByteArray TScriptedHttpServer::base() const { return "http://127.0.0.1:" + QByteArray::number(FPort); }
+QByteArray TScriptedHttpServer::base() const { return "http://127.0.0.1:" + QByteArray::number(port()); }
 
 void TScriptedHttpServer::ustaw(const QByteArray& path, const TOdpowiedz& odpowiedz)
 {
@@ -90,25 +59,12 @@ QList<QByteArray> TScriptedHttpServer::zadania() const
     return FZadania;
 }
 
-void TScriptedHttpServer::run()
-{
-    while (!FStop) {
-        if (!readable(FListen, 50))
-            continue;
-        const qintptr fd = static_cast<qintptr>(::accept(FListen, nullptr, nullptr));
-        if (fd >= 0) {
-            serve(fd);
-            closeSocket(fd);
-        }
-    }
-}
-
 void TScriptedHttpServer::serve(qintptr fd)
 {
     QByteArray in;
     char buf[4096];
     while (!in.contains("\r\n\r\n")) {
-        if (!readable(fd, 5000))
+        if (!TLoopbackListener::readable(fd, 5000))
             return;
         const auto n = ::recv(fd, buf, sizeof buf, 0);
         if (n <= 0)
@@ -142,7 +98,7 @@ void TScriptedHttpServer::serve(qintptr fd)
         pos = r.WstrzymajPo;
         std::unique_lock<std::mutex> lock(FMutex);
         FWstrzymany = true;
-        FWznow.wait(lock, [this] { return FWznowiono || FStop; });
+        FWznow.wait(lock, [this] { return FWznowiono || FListener.stopping(); });
         FWznowiono = false;
         FWstrzymany = false;
     }

@@ -4,13 +4,14 @@
 // One connection at a time, each closed after its reply.
 #pragma once
 
+#include "LoopbackListener.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 class TScriptedHttpServer {
 public:
@@ -27,7 +28,7 @@ public:
     TScriptedHttpServer(const TScriptedHttpServer&) = delete;
     TScriptedHttpServer& operator=(const TScriptedHttpServer&) = delete;
 
-    int port() const { return FPort; }
+    int port() const { return FListener.port(); }
     QByteArray base() const;  // "http://127.0.0.1:PORT"
     // The reply for a path ("/VELTOR/AzureZRM2.exe"); other paths get 404.
     void ustaw(const QByteArray& path, const TOdpowiedz& odpowiedz);
@@ -38,17 +39,13 @@ public:
     QList<QByteArray> zadania() const;  // request targets, in order
 
 private:
-    void run();
     void serve(qintptr fd);
 
-    qintptr FListen = -1;
-    int FPort = 0;
-    std::atomic<bool> FStop{false};
     std::atomic<bool> FWstrzymany{false};
     mutable std::mutex FMutex;
     std::condition_variable FWznow;
     bool FWznowiono = false;
     QHash<QByteArray, TOdpowiedz> FOdpowiedzi;
     QList<QByteArray> FZadania;
-    std::thread FThread;
+    TLoopbackListener FListener;
 };

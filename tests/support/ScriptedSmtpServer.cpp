@@ -1,32 +1,14 @@
 #include "ScriptedSmtpServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 ScriptedSmtpServer::ScriptedSmtpServer(Script script) : FScript(std::move(script))
 {
-    FListen = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    ::setsockopt(FListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(FListen, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(FListen, 4) == 0 &&
-        ::getsockname(FListen, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        FPort = ntohs(a.sin_port);
-    FThread = std::thread([this] { run(); });
+    FListener.start([this](qintptr fd) { serve(static_cast<int>(fd)); });
 }
 
-ScriptedSmtpServer::~ScriptedSmtpServer()
-{
-    FStop = true;
-    FThread.join();
-    ::close(FListen);
-}
+ScriptedSmtpServer::~ScriptedSmtpServer() { FListener.stop(); }
 
 QList<QByteArray> ScriptedSmtpServer::commands() const
 {
@@ -48,20 +30,6 @@ int ScriptedSmtpServer::messages() const
     return FMessages;
 }
 
-void ScriptedSmtpServer::run()
-{
-    while (!FStop) {
-        pollfd p{FListen, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
-            continue;
-        const int fd = ::accept(FListen, nullptr, nullptr);
-        if (fd >= 0) {
-            serve(fd);
-            ::close(fd);
-        }
-    }
-}
-
 void ScriptedSmtpServer::serve(int fd)
 {
     const auto say = [fd](const QByteArray& line) {
@@ -79,7 +47,7 @@ void ScriptedSmtpServer::serve(int fd)
                 return true;
             }
             pollfd p{fd, POLLIN, 0};
-            if (FStop)
+            if (FListener.stopping())
                 return false;
             if (::poll(&p, 1, 50) <= 0)
                 continue;

@@ -3,11 +3,11 @@
 // client sent, so a test can see whether a password went out.
 #pragma once
 
+#include "LoopbackListener.h"
+
 #include <QByteArray>
 #include <QList>
-#include <atomic>
 #include <mutex>
-#include <thread>
 
 class ScriptedSmtpServer {
 public:
@@ -20,22 +20,18 @@ public:
     ScriptedSmtpServer(const ScriptedSmtpServer&) = delete;
     ScriptedSmtpServer& operator=(const ScriptedSmtpServer&) = delete;
 
-    int port() const { return FPort; }
+    int port() const { return FListener.port(); }
     // Every command line received (message data excluded), without CR LF.
     QList<QByteArray> commands() const;
     bool sawLogin() const;     // any AUTH command
     int messages() const;      // mails accepted with "250" after DATA
 
 private:
-    void run();
     void serve(int fd);
 
     Script FScript;
-    int FListen = -1;
-    int FPort = 0;
-    std::atomic<bool> FStop{false};
     mutable std::mutex FMutex;
     QList<QByteArray> FCommands;
     int FMessages = 0;
-    std::thread FThread;
+    TLoopbackListener FListener;
 };

@@ -61,6 +61,32 @@ TStorageConnection Azurite()
     return c;
 }
 
+namespace {
+TStorageConnection scriptedAccount()
+{
+    TStorageConnection c;
+    c.AccountName = QStringLiteral("devstoreaccount1");
+    c.AccountKey = QStringLiteral("a2V5");  // any Base64 will do: the peer checks no signature
+    return c;
+}
+
+QString scriptedEndpoint(int port) { return QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(port); }
+}  // namespace
+
+TStorageConnection ScriptedBlobConnection(int port)
+{
+    TStorageConnection c = scriptedAccount();
+    c.BlobEndpoint = scriptedEndpoint(port);
+    return c;
+}
+
+TStorageConnection ScriptedTableConnection(int port)
+{
+    TStorageConnection c = scriptedAccount();
+    c.TableEndpoint = scriptedEndpoint(port);
+    return c;
+}
+
 QString UniqueName(const QString& prefix)
 {
     static std::atomic<int> counter{0};

@@ -20,6 +20,11 @@ TStorageConnection Azurite();
 int AzuriteBlobPort();
 int AzuriteTablePort();
 
+// A connection whose blob (or table) service is a scripted peer on loopback `port`
+// (FakeHttpServer), under the emulator's account name; the other service is left unset.
+TStorageConnection ScriptedBlobConnection(int port);
+TStorageConnection ScriptedTableConnection(int port);
+
 // A name unique to this process and call: letters and digits, starting with a letter.
 QString UniqueName(const QString& prefix);
 

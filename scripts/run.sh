@@ -69,10 +69,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display here. Start it under a virtual display: xvfb-run -a bash scripts/run.sh" >&2
   exit 1
 fi
-if [ "$(id -u)" -eq 0 ]; then
-  # The embedded browser's engine refuses to start as root without this.
-  export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu --disable-background-networking --disable-component-update"
-fi
+# The embedded browser: no background traffic to outside hosts, and the update server's port
+# (which the engine counts among its unsafe ports) allowed for the stand-in maps.
+flags="--disable-background-networking --disable-component-update --explicitly-allowed-ports=10080"
+# As root the engine refuses to start without this.
+[ "$(id -u)" -ne 0 ] || flags="--no-sandbox --disable-gpu $flags"
+export QTWEBENGINE_CHROMIUM_FLAGS="$flags"
 cd "$demo/work"
-# A short recorded walk across the Kielce viaduct stands in for a GPS, so the live position moves.
-exec "$here/build/AzureZRM2" --nmea "$here/scripts/demo_track.nmea"
+# A short recorded walk across the Kielce viaduct stands in for a GPS, so the live position moves;
+# the maps come from the update server's stand-in page, so the demo never leaves this machine.
+exec "$here/build/AzureZRM2" --nmea "$here/scripts/demo_track.nmea" --mapy http://127.0.0.1:10080

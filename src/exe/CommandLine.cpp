@@ -5,6 +5,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -36,6 +37,8 @@ const QList<TOpcja>& opcje()
         {{QStringLiteral("v"), QStringLiteral("version")}, {}, QStringLiteral("pokazuje wersję programu")},
         {{QStringLiteral("nmea")}, QStringLiteral("plik"),
          QStringLiteral("położenie z zapisu NMEA (odtwarzanego w jego tempie) zamiast odbiornika GPS")},
+        {{QStringLiteral("mapy")}, QStringLiteral("adres"),
+         QStringLiteral("adres serwisu map (http:// lub https:// i host) zamiast wkompilowanego")},
     };
     return o;
 }
@@ -115,9 +118,12 @@ TLiniaPolecen CzytajLiniePolecen(const QStringList& argumenty)
             return blad(QStringLiteral("nieznana opcja: %1").arg(nazwaOpcji(p.unknownOptionNames().first())));
         if (args.last() == QLatin1String("--nmea"))
             return blad(QStringLiteral("opcja --nmea wymaga nazwy pliku"));
+        if (args.last() == QLatin1String("--mapy"))
+            return blad(QStringLiteral("opcja --mapy wymaga adresu"));
         for (const QString& a : args) {
             const QString nazwa = a.section(QLatin1Char('='), 0, 0);
-            if (a.startsWith(QLatin1String("--")) && a.contains(QLatin1Char('=')) && nazwa != QLatin1String("--nmea"))
+            if (a.startsWith(QLatin1String("--")) && a.contains(QLatin1Char('=')) && nazwa != QLatin1String("--nmea") &&
+                nazwa != QLatin1String("--mapy"))
                 return blad(QStringLiteral("opcja %1 nie przyjmuje wartości").arg(nazwa));
         }
         return blad(QStringLiteral("niepoprawne wywołanie (%1)").arg(p.errorText()));
@@ -138,6 +144,15 @@ TLiniaPolecen CzytajLiniePolecen(const QStringList& argumenty)
         if (!f.isFile())
             return blad(QStringLiteral("nie ma pliku NMEA: %1").arg(plik));
         l.PlikNmea = f.absoluteFilePath();
+    }
+    if (p.isSet(QStringLiteral("mapy"))) {
+        // Only a scheme and a host (with a port): the map pages append their own paths.
+        const QUrl adres(p.value(QStringLiteral("mapy")), QUrl::StrictMode);
+        if (!adres.isValid() || (adres.scheme() != QLatin1String("http") && adres.scheme() != QLatin1String("https")) ||
+            adres.host().isEmpty() || !(adres.path().isEmpty() || adres.path() == QLatin1String("/")) ||
+            adres.hasQuery() || adres.hasFragment() || !adres.userInfo().isEmpty())
+            return blad(QStringLiteral("niepoprawny adres serwisu map: %1").arg(p.value(QStringLiteral("mapy"))));
+        l.AdresMap = adres.toString(QUrl::RemovePath | QUrl::StripTrailingSlash);
     }
     return l;
 }

@@ -10,6 +10,7 @@ struct TLiniaPolecen {
     int KodWyjscia = 0;   // 0 answered (version, help), 2 wrong call
     QString Tekst;
     QString PlikNmea;     // absolute path; empty = the system's position source
+    QString AdresMap;     // the maps service's base address; empty = the compiled-in one
 };
 
 // Arguments as given, the program's name first (on Windows read as UTF-16, so Polish file names

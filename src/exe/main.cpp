@@ -35,6 +35,9 @@ int main(int argc, char** argv)
         return linia.KodWyjscia;
     }
     UstawPlikNmea(linia.PlikNmea);
+    TAppConfig konfiguracja = CompiledConfig();
+    if (!linia.AdresMap.isEmpty())
+        konfiguracja.MapsHost = linia.AdresMap;
 
     // Qt gets only the program name, so no command-line option changes what the program does.
     int qtArgc = argc > 0 ? 1 : 0;
@@ -66,13 +69,13 @@ int main(int argc, char** argv)
     TFilePickerInstaller pickerInstalled(&picker);
 
     std::unique_ptr<TDMToDo> dataModule;
-    if (!RunGuarded([&] { dataModule = std::make_unique<TDMToDo>(CompiledConfig().Storage); }))
+    if (!RunGuarded([&] { dataModule = std::make_unique<TDMToDo>(konfiguracja.Storage); }))
         return 1;
     SetToDoData(dataModule.get());
 
     int rc = 0;
     {
-        TFormToDo form(ToDoData(), CompiledConfig());
+        TFormToDo form(ToDoData(), konfiguracja);
         form.PokazIUruchom();
         rc = app.exec();
     }

@@ -28,7 +28,7 @@ TEST(LiniaPolecen, VersionAndHelpAnswerWithoutStartingTheProgram)
         const TLiniaPolecen l = czytaj({QString::fromLatin1(h)});
         EXPECT_FALSE(l.Uruchom) << h;
         EXPECT_EQ(l.KodWyjscia, 0);
-        for (const char* listed : {"-h, --help", "-v, --version", "--nmea <plik>"})
+        for (const char* listed : {"-h, --help", "-v, --version", "--nmea <plik>", "--mapy <adres>"})
             EXPECT_TRUE(l.Tekst.contains(QLatin1String(listed))) << listed << "\n" << l.Tekst.toStdString();
     }
 }
@@ -55,6 +55,29 @@ TEST(LiniaPolecen, RunsWithNothingOrWithAnExistingNmeaLog)
     EXPECT_EQ(zRownym.PlikNmea, wzgledna.PlikNmea);
 }
 
+TEST(LiniaPolecen, MapsAddressIsASchemeAndAHostOnly)
+{
+    const struct {
+        const char* given;
+        const char* kept;
+    } good[] = {{"http://127.0.0.1:10080", "http://127.0.0.1:10080"},
+                {"http://127.0.0.1:10080/", "http://127.0.0.1:10080"},
+                {"https://mapy.example.pl", "https://mapy.example.pl"}};
+    for (const auto& g : good) {
+        const TLiniaPolecen l = czytaj({QStringLiteral("--mapy"), QLatin1String(g.given)});
+        EXPECT_TRUE(l.Uruchom) << g.given << " " << l.Tekst.toStdString();
+        EXPECT_EQ(l.AdresMap, QLatin1String(g.kept));
+    }
+    EXPECT_TRUE(czytaj({}).AdresMap.isEmpty());
+    // Anything that could carry a path, a query or another scheme into the map pages is refused.
+    for (const char* bad : {"ftp://host", "127.0.0.1:10080", "http://host/maps", "http://host?x=1", "http://a@host",
+                            "file:///etc/passwd", ""}) {
+        const TLiniaPolecen l = czytaj({QStringLiteral("--mapy=") + QLatin1String(bad)});
+        EXPECT_FALSE(l.Uruchom) << bad;
+        EXPECT_EQ(l.KodWyjscia, 2) << bad;
+    }
+}
+
 TEST(LiniaPolecen, WrongCallsEndWithAReason)
 {
     const struct {
@@ -65,6 +88,7 @@ TEST(LiniaPolecen, WrongCallsEndWithAReason)
         {{QStringLiteral("-x")}, "nieznana opcja: -x"},
         {{QStringLiteral("--nmea")}, "opcja --nmea wymaga nazwy pliku"},
         {{QStringLiteral("--nmea=")}, "opcja --nmea wymaga nazwy pliku"},
+        {{QStringLiteral("--mapy")}, "opcja --mapy wymaga adresu"},
         {{QStringLiteral("--nmea"), QStringLiteral("/nie/ma/trasy.nmea")}, "nie ma pliku NMEA: /nie/ma/trasy.nmea"},
         {{QStringLiteral("--nmea"), QDir::tempPath()}, "nie ma pliku NMEA"},
         {{QStringLiteral("setup.ini")}, "nieoczekiwany argument: setup.ini"},

@@ -4,6 +4,7 @@
 
 #include "Ansi.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -75,6 +76,15 @@ struct TUpra {
     friend bool operator==(const TUpra&, const TUpra&) = default;
 };
 
+// The service's version of a stored record: its ETag and when the service last changed it.
+struct TRecordVersion {
+    QString ETag;
+    QDateTime Changed;  // UTC
+};
+enum class TSaveResult { Saved, Conflict /*412: changed by someone else*/, Missing /*404*/, Refused };
+
+class IZRMFiles;
+
 using TToDoList = QList<TToDo>;
 using TZRMList = QList<TZRM>;
 using TUpraList = QList<TUpra>;
@@ -104,4 +114,44 @@ public:
     virtual bool UpraUpdate(const TUpra& record) = 0;
     virtual bool UpraDelete(int id) = 0;
     virtual void UpraList(TUpraList* list) = 0;
+
+    // Versioned access: the read gives the stored version; an update or delete with a non-empty
+    // ETag holds only while the stored record still has it (Conflict otherwise); an empty ETag
+    // is unconditional. Stores without versions fall back to the plain operations.
+    virtual bool ToDoReadVersion(int id, TToDo& card, TRecordVersion& version)
+    {
+        version = {};
+        return ToDoRead(id, card);
+    }
+    virtual TSaveResult ToDoUpdateIf(const TToDo& card, const QString& etag, TRecordVersion* stored = nullptr)
+    {
+        Q_UNUSED(etag);
+        if (stored)
+            *stored = {};
+        return ToDoUpdate(card) ? TSaveResult::Saved : TSaveResult::Refused;
+    }
+    virtual TSaveResult ToDoDeleteIf(int id, const QString& etag)
+    {
+        Q_UNUSED(etag);
+        return ToDoDelete(id) ? TSaveResult::Saved : TSaveResult::Refused;
+    }
+    virtual bool UpraReadVersion(int id, TUpra& record, TRecordVersion& version)
+    {
+        version = {};
+        return UpraRead(id, record);
+    }
+    virtual TSaveResult UpraUpdateIf(const TUpra& record, const QString& etag, TRecordVersion* stored = nullptr)
+    {
+        Q_UNUSED(etag);
+        if (stored)
+            *stored = {};
+        return UpraUpdate(record) ? TSaveResult::Saved : TSaveResult::Refused;
+    }
+    virtual TSaveResult UpraDeleteIf(int id, const QString& etag)
+    {
+        Q_UNUSED(etag);
+        return UpraDelete(id) ? TSaveResult::Saved : TSaveResult::Refused;
+    }
+    // The whole-file dictionary operations; null where there is no dictionary.
+    virtual IZRMFiles* ZRMFiles() { return nullptr; }
 };

@@ -1,11 +1,13 @@
 // Screen state shared by the window's pages: one value each per process.
 #pragma once
 
+#include "Settings.h"
+
 #include <QChar>
 #include <QString>
 
+// The card in the editor is the card session's (TSesjaKarty::Id()).
 struct TStanEkranu {
-    int FCurrentId = 0;        // card in the editor; -1 for a new card not yet stored
     int FCurrentIdZRM = 0;     // dictionary entry in its editor
     int FCurrentIdUpra = 0;    // permission record in its editor
     QChar NrPliku;             // attachment slot for the next photo or file
@@ -20,4 +22,7 @@ struct TStanEkranu {
     double GpsSzerokosc = 0;
     double GpsDlugosc = 0;
     bool GpsZgloszona = false; // a position has been reported during this run
+    // The settings page's fields as they stand, kept by the settings area for the others
+    // (separator, e-mail, photo quality, road numbers...).
+    TUstawienia Ustawienia;
 };

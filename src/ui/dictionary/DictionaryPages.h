@@ -17,13 +17,20 @@ class QLineEdit;
 class QListView;
 class QPlainTextEdit;
 class QToolButton;
-class TFormToDo;
 class TPage;
+class TShell;
 class TZRMListModel;
 
 class TDictionaryPages final : public QObject {
+    Q_OBJECT
 public:
-    explicit TDictionaryPages(TFormToDo& form);
+    TDictionaryPages(TShell& shell, QObject* parent);
+    // Back from the list: to the settings page or the card editor, where it was opened from.
+    void ActSkokSlownikExecute();
+    // "Pobierz GPS": the open card's coordinates into the entry.
+    void SpeedButton45Click();
+    // Leaving the entry: asks "Zapisać zmiany?" when it holds unsaved changes.
+    void PrzedWyjsciem(const std::function<void()>& dalej);
 
     // Entry points.
     void Button20Click();  // "Słownik" of the settings page: upkeep
@@ -131,5 +138,9 @@ private:
     template <typename F>
     void kazdePoleWpisu(F&& f) const;
 
-    TFormToDo& FForm;
+    void polaczZPowloka();
+
+    TShell& FShell;
+    TZRMList FZRMs;  // FZRMs: the entries of the last fill
+    TZRM FWczytany;  // the entry as the editor got it, to tell unsaved changes
 };

@@ -2,12 +2,12 @@
 
 #include "ShareText.h"
 
-#include "CardEditor.h"
+#include "CardSession.h"
 #include "Dialogs.h"
 #include "FormRows.h"
-#include "FormToDo.h"
 #include "Handlers.h"
 #include "Page.h"
+#include "Shell.h"
 #include "ZRMListModel.h"
 
 #include <QLineEdit>
@@ -64,41 +64,39 @@ void TDictionaryPages::kazdePoleWpisu(F&& f) const
 TZRMList& TDictionaryPages::wpisy()
 {
     // The window makes its lists at start; a window that never started (offline) gets one here.
-    if (!FForm.FZRMs)
-        FForm.FZRMs = std::make_unique<TZRMList>();
     // The view lets go of the records it shares with the list, so the read refills the list's
     // own memory instead of new memory of the dictionary's size.
     Model->ustaw({}, {});
-    return *FForm.FZRMs;
+    return FZRMs;
 }
 
 void TDictionaryPages::Button20Click()
 {
-    FForm.Stan.TrybSlownika = QLatin1Char('1');
+    FShell.Stan.TrybSlownika = QLatin1Char('1');
     SpdbtnOK->hide();
-    FForm.CtaZRM->trigger();
+    FShell.Nawigacja().Przejdz(TStrona::TbiZRM);
     WypelnijListeZRM();
 }
 
 void TDictionaryPages::Button1Click()
 {
-    FForm.Stan.TrybSlownika = QLatin1Char('2');
-    SpdbtnOK->setVisible(FForm.Edytor->JniKarty().isEmpty());
-    FForm.CtaZRM->trigger();
+    FShell.Stan.TrybSlownika = QLatin1Char('2');
+    SpdbtnOK->setVisible(FShell.Sesja().Karta().Jni.isEmpty());
+    FShell.Nawigacja().Przejdz(TStrona::TbiZRM);
     WypelnijListeZRMJni();
 }
 
 void TDictionaryPages::WypelnijListeZRM()
 {
     TZRMList& lista = wpisy();
-    FForm.Dane().ZRMList(&lista);
+    FShell.Dane().ZRMList(&lista);
     WypelnijWidok(lista, {});
 }
 
 void TDictionaryPages::WypelnijListeZRMFiltr()
 {
     TZRMList& lista = wpisy();
-    FForm.Dane().ZRMList(&lista);
+    FShell.Dane().ZRMList(&lista);
     const TFiltrZRMGotowy filtr(Filtr());
     WypelnijWidok(lista, [&filtr](const TZRM& z) { return filtr.przechodzi(z); });
 }
@@ -106,8 +104,8 @@ void TDictionaryPages::WypelnijListeZRMFiltr()
 void TDictionaryPages::WypelnijListeZRMJni()
 {
     TZRMList& lista = wpisy();
-    FForm.Dane().ZRMList(&lista);
-    const TWyborJni wybor(FForm.Edytor->JniKarty());
+    FShell.Dane().ZRMList(&lista);
+    const TWyborJni wybor(FShell.Sesja().Karta().Jni);
     WypelnijWidok(lista, [&wybor](const TZRM& z) { return wybor.przechodzi(z); });
 }
 
@@ -118,7 +116,7 @@ void TDictionaryPages::WypelnijWidok(const TZRMList& lista, const std::function<
     for (int i = 0; i < lista.size(); ++i)
         if (!przechodzi || przechodzi(lista[i]))
             pozycje.append(i);
-    FForm.Stan.LiczbaZRM = pozycje.size();
+    FShell.Stan.LiczbaZRM = pozycje.size();
     Model->ustaw(lista, std::move(pozycje));
 }
 
@@ -177,33 +175,35 @@ void TDictionaryPages::WypelnijWpis(const TZRM& z)
 
 void TDictionaryPages::LstvwZRMsItemClick(int id)
 {
-    const bool zKarty = FForm.Stan.TrybSlownika == QLatin1Char('2');
+    const bool zKarty = FShell.Stan.TrybSlownika == QLatin1Char('2');
     SpeedButton45->setVisible(zKarty);
     SpeedButton49->setVisible(!zKarty);
-    FForm.Stan.FCurrentIdZRM = id;
+    FShell.Stan.FCurrentIdZRM = id;
     TZRM z;
-    FForm.Dane().ZRMRead(id, z);  // an entry that is gone gives empty fields
+    FShell.Dane().ZRMRead(id, z);  // an entry that is gone gives empty fields
     WypelnijWpis(z);
-    FForm.CtaZRMEdit->trigger();
+    FWczytany = CzytajWpis();
+    FShell.Nawigacja().Przejdz(TStrona::TbiZRMEdit);
 }
 
 void TDictionaryPages::ActAddZRMExecute()
 {
-    FForm.Stan.FCurrentIdZRM = -1;
+    FShell.Stan.FCurrentIdZRM = -1;
     WypelnijWpis(TZRM());
-    FForm.CtaZRMEdit->trigger();
+    FWczytany = CzytajWpis();
+    FShell.Nawigacja().Przejdz(TStrona::TbiZRMEdit);
 }
 
 void TDictionaryPages::ActSaveZRMExecute()
 {
     TZRM z = CzytajWpis();
-    const int id = FForm.Stan.FCurrentIdZRM;
+    const int id = FShell.Stan.FCurrentIdZRM;
     bool zapisany;
     if (id < 0) {
-        zapisany = FForm.Dane().ZRMCreate(z) != -1;
+        zapisany = FShell.Dane().ZRMCreate(z) != -1;
     } else {
         z.Id = id;
-        zapisany = FForm.Dane().ZRMUpdate(z);
+        zapisany = FShell.Dane().ZRMUpdate(z);
     }
     if (!zapisany) {
         // The typed values stay in the editor, so the user can try again.
@@ -211,10 +211,11 @@ void TDictionaryPages::ActSaveZRMExecute()
                                              "zapisu.\r\n\r\nDane pozostają w edytorze, spróbuj zapisać je ponownie."));
         return;
     }
-    if (FForm.Stan.TrybSlownika == QLatin1Char('1'))
+    FWczytany = CzytajWpis();
+    if (FShell.Stan.TrybSlownika == QLatin1Char('1'))
         WypelnijListeZRM();
     ZaznaczWiersz(id < 0 ? Model->rowCount() - 1 : Model->wierszWpisu(id));
-    FForm.CtaZRM->trigger();
+    FShell.Nawigacja().Przejdz(TStrona::TbiZRM);
 }
 
 void TDictionaryPages::ZaznaczWiersz(int row)
@@ -241,22 +242,22 @@ void TDictionaryPages::DeleteZRMPytanie(const std::function<void()>& naNie)
 
 void TDictionaryPages::UsunZRM()
 {
-    const int id = FForm.Stan.FCurrentIdZRM;
+    const int id = FShell.Stan.FCurrentIdZRM;
     if (id > 0) {
-        const bool usuniety = FForm.Dane().ZRMDelete(id);
+        const bool usuniety = FShell.Dane().ZRMDelete(id);
         // The fill shows what the dictionary really holds, so a row that was not deleted is back.
         WypelnijListeZRM();
         if (!usuniety)
             Dialogs().ShowMessage(
                 QStringLiteral("Pozycja NIE została usunięta ze Słownika ZRM: baza słownika nie przyjęła zmiany."));
     }
-    if (FForm.ActivePage() != TbiZRM)
-        FForm.CtaZRM->trigger();
+    if (!FShell.Nawigacja().JestAktywna(TStrona::TbiZRM))
+        FShell.Nawigacja().Przejdz(TStrona::TbiZRM);
 }
 
 void TDictionaryPages::LstvwZRMsDeleteItem(int id, const std::function<void()>& przywroc)
 {
-    FForm.Stan.FCurrentIdZRM = id;
+    FShell.Stan.FCurrentIdZRM = id;
     DeleteZRMPytanie(przywroc);
 }
 
@@ -274,7 +275,7 @@ void TDictionaryPages::UsunWierszGestem(int row)
 
 void TDictionaryPages::SpdbtnOKClick()
 {
-    if (!FForm.Edytor->JniKarty().isEmpty() || !LstvwZRMs->selectionModel()->hasSelection())
+    if (!FShell.Sesja().Karta().Jni.isEmpty() || !LstvwZRMs->selectionModel()->hasSelection())
         return;
     TMostKarty m;
     m.Jni = edtJniZRM->text();
@@ -284,8 +285,8 @@ void TDictionaryPages::SpdbtnOKClick()
     m.KmLok = edtKmLokZRM->text();
     m.Miejsc = edtMiejscZRM->text();
     m.Rodzaj = edtRodzajZRM->text();
-    FForm.Edytor->UstawMost(m);
-    FForm.CtaEdit->trigger();
+    FShell.Sesja().UstawMost(m);
+    FShell.Nawigacja().Przejdz(TStrona::TbiEdit);
 }
 
 void TDictionaryPages::pokazMenu(const QPoint& pos)
@@ -312,4 +313,45 @@ void TDictionaryPages::UstawWspolrzedneEdycji(const QString& szerokosc, const QS
 {
     edtSzerGeogrZRM->setText(szerokosc);
     edtDlugGeogrZRM->setText(dlugosc);
+}
+
+void TDictionaryPages::ActSkokSlownikExecute()
+{
+    if (!FShell.Nawigacja().JestAktywna(TStrona::TbiZRM))
+        return;
+    if (FShell.Stan.TrybSlownika == QLatin1Char('1'))
+        FShell.Nawigacja().Przejdz(TStrona::TbiTech);
+    else if (FShell.Stan.TrybSlownika == QLatin1Char('2'))
+        FShell.Nawigacja().Przejdz(TStrona::TbiEdit);
+}
+
+void TDictionaryPages::SpeedButton45Click()
+{
+    // "Pobierz GPS": the open card's coordinates; a card without any ("0") changes nothing.
+    const TToDo& karta = FShell.Sesja().Karta();
+    if (karta.Szerok.trimmed() == QLatin1String("0") || karta.Dlug.trimmed() == QLatin1String("0"))
+        return;
+    UstawWspolrzedneEdycji(karta.Szerok, karta.Dlug);
+}
+
+void TDictionaryPages::PrzedWyjsciem(const std::function<void()>& dalej)
+{
+    if (CzytajWpis() == FWczytany) {
+        dalej();
+        return;
+    }
+    QPointer<TDictionaryPages> self(this);
+    Dialogs().MessageDialog(QStringLiteral("Zapisać zmiany?"), TMsgDlgType::Confirmation,
+                            {TMsgDlgBtn::Yes, TMsgDlgBtn::No, TMsgDlgBtn::Cancel}, TMsgDlgBtn::Yes,
+                            [self, dalej](TModalResult r) {
+                                if (!self)
+                                    return;
+                                RunGuarded([&] {
+                                    // A stored entry goes back to the list by itself.
+                                    if (r == TModalResult::Yes)
+                                        self->ActSaveZRMExecute();
+                                    else if (r == TModalResult::No)
+                                        dalej();
+                                });
+                            });
 }

@@ -1,11 +1,9 @@
 #include "ReportActions.h"
 
 #include "CardCsv.h"
-#include "CardEditor.h"
-#include "CardList.h"
+#include "CardSession.h"
 #include "Dialogs.h"
 #include "FileUtil.h"
-#include "FormToDo.h"
 #include "Globals.h"
 #include "Handlers.h"
 #include "OpenWith.h"
@@ -13,7 +11,7 @@
 #include "Platform.h"
 #include "PlatformError.h"
 #include "ReportPhotos.h"
-#include "SettingsPage.h"
+#include "Shell.h"
 
 #include <QDir>
 #include <QProgressBar>
@@ -30,21 +28,23 @@ struct TReportActions::TPobieranie {
     std::atomic<int> Gotowe{0};
 };
 
-TReportActions::TReportActions(TFormToDo& form) : QObject(&form), FForm(form), FZegar(new QTimer(this))
+TReportActions::TReportActions(TShell& shell, QObject* parent)
+    : QObject(parent), FShell(shell), FZegar(new QTimer(this))
 {
+    TNawigacja& nav = FShell.Nawigacja();
     SpdbtnRaportPdf = PrzyciskOpisany(QStringLiteral("Raport PDF"), QStringLiteral("SpdbtnRaportPdf"));
     // The editor's top bar keeps its room for the card's caption.
-    FForm.TbiEdit->DolnyPasek->dodajSrodek(SpdbtnRaportPdf);
+    nav.Strona(TStrona::TbiEdit)->DolnyPasek->dodajSrodek(SpdbtnRaportPdf);
     PostepRaportu = new QProgressBar;
     PostepRaportu->setObjectName(QStringLiteral("PostepRaportu"));
     PostepRaportu->setTextVisible(false);
     PostepRaportu->setFixedHeight(8);
     PostepRaportu->hide();
-    FForm.TbiEdit->CialoUklad->insertWidget(0, PostepRaportu);
+    nav.Strona(TStrona::TbiEdit)->CialoUklad->insertWidget(0, PostepRaportu);
 
     SpdbtnEksportCsv = PrzyciskOpisany(QStringLiteral("Eksport CSV"), QStringLiteral("SpdbtnEksportCsv"));
     // The bottom bar carries the live position; the export goes up beside the information button.
-    FForm.TbiList->GornyPasek->dodajPrawy(SpdbtnEksportCsv, 0);
+    nav.Strona(TStrona::TbiList)->GornyPasek->dodajPrawy(SpdbtnEksportCsv, 0);
 
     FZegar->setInterval(100);
     connect(FZegar, &QTimer::timeout, this, [this] {
@@ -74,23 +74,25 @@ void TReportActions::SpdbtnRaportPdfClick()
 {
     if (FWatek)
         return;  // one report at a time; the bar shows the one under way
-    const TToDo karta = FForm.Edytor->CzytajKarte();
-    if (FForm.Stan.FCurrentId <= 0) {
+    // The card as the editor holds it now, changes not yet stored included.
+    const TSesjaKarty& sesja = FShell.Sesja();
+    const TToDo karta = sesja.Karta();
+    if (sesja.Id() <= 0) {
         Dialogs().ShowMessage(QStringLiteral("Najpierw zapisz kartę, potem utwórz jej raport."));
         return;
     }
     auto zadanie = std::make_shared<TPobieranie>();
     TRaportKarty& r = zadanie->Raport;
     r.Karta = karta;
-    r.Karta.Id = FForm.Stan.FCurrentId;
-    const TUstawienia u = FForm.Tech->Ustawienia();
+    r.Karta.Id = sesja.Id();
+    const TUstawienia& u = FShell.Stan.Ustawienia;
     r.Inicjaly = karta.Inicjal.trimmed().isEmpty() ? Inicjaly : karta.Inicjal;
     r.ImieNazwisko = (u.Imie.trimmed() + QLatin1Char(' ') + u.Nazwisko.trimmed()).trimmed();
     PodzielZalaczniki(r.Karta, r.Zdjecia, r.Dokumenty);
     const QString jni = karta.Jni.trimmed();
     if (!jni.isEmpty()) {
         TZRMList mosty;
-        FForm.Dane().ZRMList(&mosty);
+        FShell.Dane().ZRMList(&mosty);
         for (const TZRM& m : mosty)
             if (m.Jni.toString().trimmed().compare(jni, Qt::CaseInsensitive) == 0) {
                 r.Most = m;
@@ -98,7 +100,7 @@ void TReportActions::SpdbtnRaportPdfClick()
             }
     }
     r.Wydruk = Clock().now();
-    zadanie->Polaczenie = FForm.Konfiguracja().Storage;
+    zadanie->Polaczenie = FShell.Konfiguracja().Storage;
 
     FPobieranie = zadanie;
     PostepRaportu->setRange(0, static_cast<int>(r.Zdjecia.size()));
@@ -144,7 +146,7 @@ void TReportActions::zapiszRaport(TRaportKarty raport)
 
 void TReportActions::SpdbtnEksportCsvClick()
 {
-    const TToDoList karty = FForm.Lista->PokazaneKarty();
+    const TToDoList karty = FShell.PokazaneKarty ? FShell.PokazaneKarty() : TToDoList();
     const QString path = FolderRaportow() + QStringLiteral("/Karty_%1.csv")
                                                 .arg(Clock().now().toString(QStringLiteral("yyyy-MM-dd_HHmmss")));
     WriteFileAtomic(path, KartyCsv(karty));

@@ -1,18 +1,15 @@
 #include "MapPages.h"
 
 #include "Browser.h"
-#include "CardEditor.h"
-#include "CardList.h"
+#include "CardSession.h"
 #include "Dialogs.h"
-#include "ShareText.h"
-#include "DictionaryPages.h"
 #include "ErrorGuard.h"
-#include "FormToDo.h"
 #include "Geo.h"
 #include "Handlers.h"
 #include "MapAddress.h"
 #include "Page.h"
 #include "Sharing.h"
+#include "Shell.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -36,7 +33,7 @@ QComboBox* wyborMapy(const QString& name, QWidget* parent)
 }
 }  // namespace
 
-TMapPages::TMapPages(TFormToDo& form) : QObject(&form), FForm(form)
+TMapPages::TMapPages(TShell& shell, QObject* parent) : QObject(parent), FShell(shell)
 {
     TbiGPS = new TPage(QStringLiteral("TbiGPS"), QString(), false);
     SpeedButton22 = PrzyciskIkona(TIkona::Wstecz, QStringLiteral("SpeedButton22"), QStringLiteral("Wstecz"));
@@ -53,24 +50,26 @@ TMapPages::TMapPages(TFormToDo& form) : QObject(&form), FForm(form)
     cmbMapType2 = wyborMapy(QStringLiteral("cmbMapType2"), TbiGPSZRM->GornyPasek);
     TbiGPSZRM->GornyPasek->dodajPrawy(cmbMapType2);
 
-    ActGPS = new QAction(this);
-    ActGPS->setObjectName(QStringLiteral("ActGPS"));
-    ActGPSZRM = new QAction(this);
-    ActGPSZRM->setObjectName(QStringLiteral("ActGPSZRM"));
-    NaAkcje(ActGPS, this, [this] { ActGPSExecute(); });
-    NaAkcje(ActGPSZRM, this, [this] { ActGPSZRMExecute(); });
+    NaAkcje(FShell.Akcja(TAkcja::ActGPS), this, [this] { ActGPSExecute(); });
+    connect(&FShell, &TShell::PokazMapeWpisu, this, [this](const QString& szer, const QString& dl) {
+        RunGuarded([&] { ActGPSZRMExecute(szer, dl); });
+    });
     connect(cmbMapType, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { cmbMapTypeChange(); }); });
     connect(cmbMapType2, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { cmbMapType2Change(); }); });
 
-    Udostepnianie = new TUdostepnianie(form, this);
-}
+    TNawigacja& nav = FShell.Nawigacja();
+    nav.Dodaj(TStrona::TbiGPS, TbiGPS);
+    nav.Dodaj(TStrona::TbiGPSZRM, TbiGPSZRM);
+    WiazPrzycisk(SpeedButton22, nav.Cta(TStrona::TbiEdit));
+    WiazPrzycisk(SpeedButton50, nav.Cta(TStrona::TbiZRMEdit));
+    // Each opening of a stored card asks for the location permission.
+    TSesjaKarty& sesja = FShell.Sesja();
+    connect(&sesja, &TSesjaKarty::Otwarta, this, [this, &sesja] {
+        if (sesja.Id() > 0)
+            RunGuarded([this] { SprawdzUprawnieniaGPS(); });
+    });
 
-void TMapPages::Polacz()
-{
-    WiazPrzycisk(FForm.Edytor->SpeedButton8, ActGPS);
-    WiazPrzycisk(FForm.Slownik->SpeedButton49, ActGPSZRM);
-    NaKlik(FForm.Slownik->SpeedButton45, this, [this] { SpeedButton45Click(); });
-    Udostepnianie->Polacz();
+    Udostepnianie = new TUdostepnianie(FShell, this);
 }
 
 // Location.
@@ -99,11 +98,11 @@ void TMapPages::SprawdzUprawnieniaGPS()
 
 void TMapPages::LocationSensor1LocationChanged(const TPozycja&, const TPozycja& nowa)
 {
-    FForm.Stan.GpsDlugosc = nowa.Dlugosc;
-    FForm.Stan.GpsSzerokosc = nowa.Szerokosc;
-    FForm.Stan.GpsZgloszona = true;
-    FForm.Lista->UstawPozycjeNaZywo(FormatujDMS(nowa.Szerokosc) + QStringLiteral("N") + QChar(0x000D) +
-                                    FormatujDMS(nowa.Dlugosc) + QStringLiteral("E"));
+    FShell.Stan.GpsDlugosc = nowa.Dlugosc;
+    FShell.Stan.GpsSzerokosc = nowa.Szerokosc;
+    FShell.Stan.GpsZgloszona = true;
+    Q_EMIT FShell.PozycjaNaZywo(FormatujDMS(nowa.Szerokosc) + QStringLiteral("N") + QChar(0x000D) +
+                                FormatujDMS(nowa.Dlugosc) + QStringLiteral("E"));
 }
 
 // Maps.
@@ -124,21 +123,22 @@ void TMapPages::nawiguj(QWidget* view, int index, const QString& szer, const QSt
 {
     if (!view || index < 0 || index > 2)
         return;
-    const QString adres = AdresMapy(FForm.Konfiguracja().MapsHost, static_cast<TRodzajMapy>(index), szer, dl);
+    const QString adres = AdresMapy(FShell.Konfiguracja().MapsHost, static_cast<TRodzajMapy>(index), szer, dl);
     view->setProperty("url", QUrl(adres, QUrl::StrictMode));
 }
 
 void TMapPages::ActGPSExecute()
 {
-    if (FForm.Edytor->EdtSzerok->text().trimmed().isEmpty() || FForm.Edytor->EdtDlug->text().trimmed().isEmpty()) {
+    const TToDo& karta = FShell.Sesja().Karta();
+    if (karta.Szerok.trimmed().isEmpty() || karta.Dlug.trimmed().isEmpty()) {
         Dialogs().ShowMessage(kBrakWspolrzednych);
         return;
     }
     cmbMapType->setCurrentIndex(-1);
     try {
-        FForm.CtaGPS->trigger();
+        FShell.Nawigacja().Przejdz(TStrona::TbiGPS);
         QWidget* view = nowaPrzegladarka(TbiGPS, PrzegladarkaGPS);
-        nawiguj(view, 0, FForm.Edytor->EdtSzerok->text(), FForm.Edytor->EdtDlug->text());
+        nawiguj(view, 0, karta.Szerok, karta.Dlug);
         cmbMapType->setCurrentIndex(0);
     } catch (...) {
         Dialogs().ShowMessage(ErrorText(std::current_exception()));
@@ -147,14 +147,12 @@ void TMapPages::ActGPSExecute()
 
 void TMapPages::cmbMapTypeChange()
 {
-    nawiguj(PrzegladarkaGPS, cmbMapType->currentIndex(), FForm.Edytor->EdtSzerok->text(), FForm.Edytor->EdtDlug->text());
+    const TToDo& karta = FShell.Sesja().Karta();
+    nawiguj(PrzegladarkaGPS, cmbMapType->currentIndex(), karta.Szerok, karta.Dlug);
 }
 
-void TMapPages::ActGPSZRMExecute()
+void TMapPages::ActGPSZRMExecute(const QString& szer, const QString& dl)
 {
-    const Udostepnianie::TZRMDoUdostepnienia wpis = FForm.Slownik->TekstyEdycji();
-    const QString szer = wpis.SzerGeogr;
-    const QString dl = wpis.DlugGeogr;
     if (szer.trimmed().isEmpty() || dl.trimmed().isEmpty()) {
         Dialogs().ShowMessage(kBrakWspolrzednych);
         return;
@@ -162,7 +160,9 @@ void TMapPages::ActGPSZRMExecute()
     // Unlike the card map the chooser keeps its item: choosing "Mapa" again below then
     // navigates only when another item was showing.
     try {
-        FForm.CtaGPSZRM->trigger();
+        FSzerokoscZRM = szer;
+        FDlugoscZRM = dl;
+        FShell.Nawigacja().Przejdz(TStrona::TbiGPSZRM);
         QWidget* view = nowaPrzegladarka(TbiGPSZRM, PrzegladarkaGPSZRM);
         nawiguj(view, 0, szer, dl);
         cmbMapType2->setCurrentIndex(0);
@@ -175,15 +175,5 @@ void TMapPages::cmbMapType2Change()
 {
     if (!PrzegladarkaGPSZRM)
         return;
-    const Udostepnianie::TZRMDoUdostepnienia wpis = FForm.Slownik->TekstyEdycji();
-    nawiguj(PrzegladarkaGPSZRM, cmbMapType2->currentIndex(), wpis.SzerGeogr, wpis.DlugGeogr);
-}
-
-void TMapPages::SpeedButton45Click()
-{
-    const QString szer = FForm.Edytor->EdtSzerok->text();
-    const QString dl = FForm.Edytor->EdtDlug->text();
-    if (szer.trimmed() == QLatin1String("0") || dl.trimmed() == QLatin1String("0"))
-        return;
-    FForm.Slownik->UstawWspolrzedneEdycji(szer, dl);
+    nawiguj(PrzegladarkaGPSZRM, cmbMapType2->currentIndex(), FSzerokoscZRM, FDlugoscZRM);
 }

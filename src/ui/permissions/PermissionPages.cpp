@@ -2,18 +2,21 @@
 
 #include "Dialogs.h"
 #include "FormRows.h"
-#include "FormToDo.h"
 #include "Globals.h"
 #include "Handlers.h"
 #include "Look.h"
 #include "Page.h"
+#include "Platform.h"
+#include "Shell.h"
 #include "UpraListModel.h"
+#include "WorkQueue.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -34,10 +37,19 @@ bool JestAutorem() { return UpraUzytkownika.Kto == QLatin1String("A"); }
 bool JestNaczelnikiem() { return UpraUzytkownika.Kto == QLatin1String("N"); }
 }  // namespace
 
-TPermissionPages::TPermissionPages(TFormToDo& form) : QObject(&form), FForm(form)
+TPermissionPages::TPermissionPages(TShell& shell, QObject* parent) : QObject(parent), FShell(shell)
 {
     zbudujListe();
     zbudujEdycje();
+    TNawigacja& nav = FShell.Nawigacja();
+    nav.Dodaj(TStrona::TbiUpra, TbiUpra);
+    nav.Dodaj(TStrona::TbiUpraEdit, TbiUpraEdit);
+    WiazPrzycisk(SpdbtnUpraWstecz, nav.Cta(TStrona::TbiTech));
+    WiazPrzycisk(SpdbtnUpraWstecz2, nav.Cta(TStrona::TbiTech));
+    nav.WiazPowrot(SpdbtnUpraEditWstecz, TStrona::TbiUpraEdit, TStrona::TbiUpra);
+    nav.WiazPowrot(SpdbtnUpraEditWstecz2, TStrona::TbiUpraEdit, TStrona::TbiUpra);
+    nav.UstawStraz(TStrona::TbiUpraEdit, [this](const std::function<void()>& dalej) { PrzedWyjsciem(dalej); });
+    NaAkcje(FShell.Akcja(TAkcja::Uprawnienia), this, [this] { Button22Click(); });
 }
 
 void TPermissionPages::zbudujListe()
@@ -153,13 +165,6 @@ void TPermissionPages::zbudujEdycje()
     NaKlik(SpdbtnDeleteUpra, this, [this] { ActDeleteUpraExecute(); });
 }
 
-TUpraList& TPermissionPages::rekordy()
-{
-    if (!FForm.FUpras)
-        FForm.FUpras = std::make_unique<TUpraList>();
-    return *FForm.FUpras;
-}
-
 void TPermissionPages::Button22Click()
 {
     if (!JestAutorem() && !JestNaczelnikiem()) {
@@ -173,36 +178,63 @@ void TPermissionPages::Button22Click()
         SpdbtnAddUpra->setEnabled(true);
         SpdbtnDeleteUpra->setEnabled(true);
     }
-    FForm.CtaUpra->trigger();
+    FShell.Nawigacja().Przejdz(TStrona::TbiUpra);
     WypelnijListeUpra();
 }
 
 void TPermissionPages::WypelnijListeUpra()
 {
-    TUpraList& lista = rekordy();
-    FForm.Dane().UpraList(&lista);
-    const bool autor = JestAutorem();
-    QVector<TUpra> rows;
-    for (const TUpra& u : lista)
-        if (autor || (u.Typ == UpraUzytkownika.Typ && u.Kto != QLatin1String("A")))
-            rows.append(u);
-    Model->ustaw(std::move(rows));
+    IToDoData& dane = FShell.Dane();
+    FShell.Kolejka().Zlec<TUpraList>(
+        this,
+        [&dane] {
+            TUpraList lista;
+            dane.UpraList(&lista);
+            return lista;
+        },
+        [this](TUpraList lista) {
+            FUpras = std::move(lista);
+            const bool autor = JestAutorem();
+            QVector<TUpra> rows;
+            for (const TUpra& u : std::as_const(FUpras))
+                if (autor || (u.Typ == UpraUzytkownika.Typ && u.Kto != QLatin1String("A")))
+                    rows.append(u);
+            Model->ustaw(std::move(rows));
+        });
 }
 
 void TPermissionPages::SpeedButton40Click() { WypelnijListeUpra(); }
 
+namespace {
+struct TOdczytUpra {
+    bool Jest = false;
+    TUpra Rekord;
+    TRecordVersion Wersja;
+};
+}  // namespace
+
 void TPermissionPages::LstvwUprasItemClick(int id)
 {
-    FForm.Stan.FCurrentIdUpra = id;
-    TUpra u;
-    FForm.Dane().UpraRead(id, u);  // a record that is gone gives empty fields
-    if (u.Kto == QLatin1String("A") && !JestAutorem()) {
-        Dialogs().ShowMessage(
-            QStringLiteral("Za niskie uprawnienia, aby edytować dane Autora programu ... pa,pa ..."));
-        return;
-    }
-    WypelnijRekord(u);
-    FForm.CtaUpraEdit->trigger();
+    IToDoData& dane = FShell.Dane();
+    FShell.Kolejka().Zlec<TOdczytUpra>(
+        this,
+        [&dane, id] {
+            TOdczytUpra o;
+            o.Jest = dane.UpraReadVersion(id, o.Rekord, o.Wersja);  // a record that is gone gives empty fields
+            return o;
+        },
+        [this, id](TOdczytUpra o) {
+            if (o.Rekord.Kto == QLatin1String("A") && !JestAutorem()) {
+                Dialogs().ShowMessage(
+                    QStringLiteral("Za niskie uprawnienia, aby edytować dane Autora programu ... pa,pa ..."));
+                return;
+            }
+            FShell.Stan.FCurrentIdUpra = id;
+            FWersja = o.Wersja;
+            WypelnijRekord(o.Rekord);
+            FWczytany = CzytajRekord();
+            FShell.Nawigacja().Przejdz(TStrona::TbiUpraEdit);
+        });
 }
 
 TUpra TPermissionPages::CzytajRekord() const
@@ -241,9 +273,11 @@ void TPermissionPages::WypelnijRekord(const TUpra& u)
 
 void TPermissionPages::ActAddUpraExecute()
 {
-    FForm.Stan.FCurrentIdUpra = -1;
+    FShell.Stan.FCurrentIdUpra = -1;
+    FWersja = {};
     WypelnijRekord(TUpra());
-    FForm.CtaUpraEdit->trigger();
+    FWczytany = CzytajRekord();
+    FShell.Nawigacja().Przejdz(TStrona::TbiUpraEdit);
 }
 
 void TPermissionPages::ActSaveUpraExecute()
@@ -253,23 +287,115 @@ void TPermissionPages::ActSaveUpraExecute()
                                              "Autora programu ... pa,pa ..."));
         return;
     }
+    zapiszRekord(false);
+}
+
+void TPermissionPages::zapiszRekord(bool nadpisz)
+{
     TUpra u = CzytajRekord();
-    const int id = FForm.Stan.FCurrentIdUpra;
-    bool zapisany;
-    if (id < 0) {
-        zapisany = FForm.Dane().UpraCreate(u) != -1;
-    } else {
-        u.Id = id;
-        zapisany = FForm.Dane().UpraUpdate(u);
-    }
-    if (!zapisany) {
-        // The typed values stay in the editor, so the user can try again.
-        Dialogs().ShowMessage(QStringLiteral("Uprawnienia NIE zostały zapisane w chmurze Azure: usługa nie przyjęła "
-                                             "zapisu.\r\n\r\nDane pozostają w edytorze, spróbuj zapisać je ponownie."));
+    const int id = FShell.Stan.FCurrentIdUpra;
+    u.Id = id;
+    const QString etag = nadpisz ? QString() : FWersja.ETag;
+    struct TZapis {
+        TSaveResult Wynik = TSaveResult::Refused;
+        TRecordVersion Wersja;
+    };
+    IToDoData& dane = FShell.Dane();
+    SpdbtnSaveUpra->setEnabled(false);
+    FShell.Kolejka().Zlec<TZapis>(
+        this,
+        [&dane, u, id, etag] {
+            TZapis z;
+            if (id < 0) {
+                z.Wynik = dane.UpraCreate(u) != -1 ? TSaveResult::Saved : TSaveResult::Refused;
+                return z;
+            }
+            z.Wynik = dane.UpraUpdateIf(u, etag, &z.Wersja);
+            if (z.Wynik == TSaveResult::Conflict) {
+                TUpra ich;
+                dane.UpraReadVersion(id, ich, z.Wersja);
+            }
+            return z;
+        },
+        [this, id](TZapis z) {
+            SpdbtnSaveUpra->setEnabled(true);
+            switch (z.Wynik) {
+            case TSaveResult::Saved:
+                FWczytany = CzytajRekord();
+                WypelnijListeUpra();
+                FShell.Nawigacja().Przejdz(TStrona::TbiUpra);
+                break;
+            case TSaveResult::Conflict:
+                pytanieOKonflikt(id, z.Wersja.Changed);
+                break;
+            case TSaveResult::Missing:
+                Dialogs().ShowMessage(QStringLiteral("Uprawnień o ID %1 nie ma już w chmurze Azure: usunął je inny "
+                                                     "użytkownik.\r\n\r\nZmian nie można zapisać; dane pozostają "
+                                                     "w edytorze.")
+                                          .arg(id));
+                break;
+            case TSaveResult::Refused:
+                // The typed values stay in the editor, so the user can try again.
+                Dialogs().ShowMessage(QStringLiteral("Uprawnienia NIE zostały zapisane w chmurze Azure: usługa nie "
+                                                     "przyjęła zapisu.\r\n\r\nDane pozostają w edytorze, spróbuj "
+                                                     "zapisać je ponownie."));
+                break;
+            }
+        },
+        [this](std::exception_ptr e) {
+            SpdbtnSaveUpra->setEnabled(true);
+            ReportError(e);
+        });
+}
+
+void TPermissionPages::pytanieOKonflikt(int id, const QDateTime& kiedy)
+{
+    const QDateTime lokalnie = kiedy.toLocalTime();
+    const QString czas = kiedy.isValid() ? LocaleFormats().shortDate(lokalnie.date()) + QLatin1Char(' ') +
+                                               LocaleFormats().longTime(lokalnie.time())
+                                         : QStringLiteral("czas nieznany");
+    QPointer<TPermissionPages> self(this);
+    Dialogs().MessageDialog(
+        QStringLiteral("Uprawnienia o ID %1 zmienił w międzyczasie ktoś inny (zmiana w chmurze: %2). Twoje zmiany są "
+                       "nadal w edytorze i NIE zostały zapisane.\r\n\r\n"
+                       "Tak – wczytaj uprawnienia z chmury (Twoje zmiany przepadną)\r\n"
+                       "Nie – zapisz Twoje zmiany mimo to (zastąpią zmiany tamtej osoby)\r\n"
+                       "Anuluj – wróć do edycji")
+            .arg(id)
+            .arg(czas),
+        TMsgDlgType::Warning, {TMsgDlgBtn::Yes, TMsgDlgBtn::No, TMsgDlgBtn::Cancel}, TMsgDlgBtn::Cancel,
+        [self, id](TModalResult r) {
+            if (!self || self->FShell.Stan.FCurrentIdUpra != id)
+                return;
+            RunGuarded([&] {
+                if (r == TModalResult::Yes)
+                    self->LstvwUprasItemClick(id);
+                else if (r == TModalResult::No)
+                    self->zapiszRekord(true);
+            });
+        });
+}
+
+void TPermissionPages::PrzedWyjsciem(const std::function<void()>& dalej)
+{
+    if (CzytajRekord() == FWczytany) {
+        dalej();
         return;
     }
-    WypelnijListeUpra();
-    FForm.CtaUpra->trigger();
+    QPointer<TPermissionPages> self(this);
+    Dialogs().MessageDialog(QStringLiteral("Zapisać zmiany?"), TMsgDlgType::Confirmation,
+                            {TMsgDlgBtn::Yes, TMsgDlgBtn::No, TMsgDlgBtn::Cancel}, TMsgDlgBtn::Yes,
+                            [self, dalej](TModalResult r) {
+                                if (!self)
+                                    return;
+                                RunGuarded([&] {
+                                    // A stored record goes back to the list by itself.
+                                    if (r == TModalResult::Yes)
+                                        self->ActSaveUpraExecute();
+                                    else if (r == TModalResult::No)
+                                        dalej();
+                                });
+                            });
 }
 
 void TPermissionPages::ActDeleteUpraExecute() { pytanieUsun({}); }
@@ -288,17 +414,42 @@ void TPermissionPages::pytanieUsun(const std::function<void()>& naNie)
 
 void TPermissionPages::usunUpra()
 {
-    const int id = FForm.Stan.FCurrentIdUpra;
-    if (id > 0) {
-        const bool usuniety = FForm.Dane().UpraDelete(id);
-        // The fill shows the table's real content, so a row that was not deleted is back.
-        WypelnijListeUpra();
-        if (!usuniety)
-            Dialogs().ShowMessage(QStringLiteral(
-                "Pozycja Uprawnień NIE została usunięta z chmury Azure: usługa nie przyjęła zmiany."));
+    const int id = FShell.Stan.FCurrentIdUpra;
+    if (id <= 0) {
+        if (!FShell.Nawigacja().JestAktywna(TStrona::TbiUpra))
+            FShell.Nawigacja().Przejdz(TStrona::TbiUpra);
+        return;
     }
-    if (FForm.ActivePage() != TbiUpra)
-        FForm.CtaUpra->trigger();
+    // The record open in the editor is deleted only as it was read; one deleted from the list as
+    // it is stored right now.
+    const bool zEdytora = FShell.Nawigacja().JestAktywna(TStrona::TbiUpraEdit);
+    const QString etag = zEdytora ? FWersja.ETag : QString();
+    IToDoData& dane = FShell.Dane();
+    FShell.Kolejka().Zlec<TSaveResult>(
+        this,
+        [&dane, id, etag, zEdytora] {
+            QString wersja = etag;
+            if (!zEdytora) {
+                TUpra jest;
+                TRecordVersion v;
+                if (!dane.UpraReadVersion(id, jest, v))
+                    return TSaveResult::Missing;
+                wersja = v.ETag;
+            }
+            return dane.UpraDeleteIf(id, wersja);
+        },
+        [this](TSaveResult wynik) {
+            // The fill shows the table's real content, so a row that was not deleted is back.
+            WypelnijListeUpra();
+            if (wynik == TSaveResult::Conflict)
+                Dialogs().ShowMessage(QStringLiteral("Pozycja Uprawnień NIE została usunięta: w międzyczasie zmienił "
+                                                     "ją ktoś inny. Sprawdź zmiany i usuń ją ponownie, jeśli trzeba."));
+            else if (wynik == TSaveResult::Refused)
+                Dialogs().ShowMessage(QStringLiteral(
+                    "Pozycja Uprawnień NIE została usunięta z chmury Azure: usługa nie przyjęła zmiany."));
+        });
+    if (!FShell.Nawigacja().JestAktywna(TStrona::TbiUpra))
+        FShell.Nawigacja().Przejdz(TStrona::TbiUpra);
 }
 
 void TPermissionPages::LstvwUprasDeleteItem(int id, const std::function<void()>& przywroc)
@@ -308,7 +459,7 @@ void TPermissionPages::LstvwUprasDeleteItem(int id, const std::function<void()>&
             przywroc();
         return;
     }
-    FForm.Stan.FCurrentIdUpra = id;
+    FShell.Stan.FCurrentIdUpra = id;
     pytanieUsun(przywroc);
 }
 

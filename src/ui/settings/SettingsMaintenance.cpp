@@ -6,7 +6,7 @@
 #include "BackgroundDownload.h"
 #include "DMToDo.h"
 #include "Dialogs.h"
-#include "FormToDo.h"
+#include "Shell.h"
 #include "Globals.h"
 #include "Handlers.h"
 #include "Platform.h"
@@ -34,18 +34,18 @@ void zapytaj(const QString& pytanie, std::function<void()> naTak)
                             });
 }
 
-TZRMDatabase& slownik(TFormToDo& form)
+TZRMDatabase& slownik(TShell& shell)
 {
-    auto* dm = dynamic_cast<TDMToDo*>(&form.Dane());
+    auto* dm = dynamic_cast<TDMToDo*>(&shell.Dane());
     if (!dm)
         throw TAppError(QStringLiteral("Słownik [mosty.db] nie jest dostępny."));
     return dm->Dictionary();
 }
 
-QString liczbaPozycji(TFormToDo& form)
+QString liczbaPozycji(TShell& shell)
 {
     TZRMList lista;
-    form.Dane().ZRMList(&lista);
+    shell.Dane().ZRMList(&lista);
     return QStringLiteral("\r\n\r\nLiczba pozycji w słowniku: %1").arg(lista.size());
 }
 }  // namespace
@@ -72,11 +72,18 @@ int TSettingsPage::TrwajacePobierania() const { return FPobieranie->Trwajace(); 
 
 void TSettingsPage::Button27Click()
 {
-    if (!FForm.SprawdzInternet())
-        return;
+    // The probe runs off the window's thread; without a connection nothing happens.
+    FShell.SprawdzInternet(this, [this](bool jest) {
+        if (jest)
+            sprawdzWersje();
+    });
+}
+
+void TSettingsPage::sprawdzWersje()
+{
     const QString cel = utworzFolderRoboczy() + QLatin1Char('/') + kPlikWersji;
     Button27->setEnabled(false);
-    FPobieranie->Pobierz(FForm.Konfiguracja().publicBlobUrl(kPlikWersji), cel, nullptr,
+    FPobieranie->Pobierz(FShell.Konfiguracja().publicBlobUrl(kPlikWersji), cel, nullptr,
                          [this, cel](const TPobranie& w) {
                              Button27->setEnabled(true);
                              RunGuarded([&] {
@@ -107,33 +114,37 @@ void TSettingsPage::Button27Click()
 
 void TSettingsPage::Button26Click()
 {
-    if (!FForm.SprawdzInternet())
-        return;
-    zapytaj(QStringLiteral("Czy chcesz pobrać plik instrukcji obsługi do tego programu ?\r\n\r\njeśli tak, to plik "
+    FShell.SprawdzInternet(this, [this](bool jest) {
+        if (!jest)
+            return;
+        zapytaj(QStringLiteral("Czy chcesz pobrać plik instrukcji obsługi do tego programu ?\r\n\r\njeśli tak, to plik "
                            "instrukcji o nazwie [opisZRM2.pdf] znajdzie się w pamięci wewnętrznej Twojego "
                            "smartfona/komputera w folderze [Download]/[INSTRUKCJE]"),
-            [this] { PobierzInstrukcje(); });
+                [this] { PobierzInstrukcje(); });
+    });
 }
 
 void TSettingsPage::PobierzInstrukcje()
 {
-    pobierz(QLatin1Char('T'), FForm.Konfiguracja().publicBlobUrl(kPlikInstrukcji), kPlikInstrukcji,
+    pobierz(QLatin1Char('T'), FShell.Konfiguracja().publicBlobUrl(kPlikInstrukcji), kPlikInstrukcji,
             QStringLiteral("Pobrano plik instrukcji do programu: \r\n\r\n"));
 }
 
 void TSettingsPage::Button28Click()
 {
-    if (!FForm.SprawdzInternet())
-        return;
-    zapytaj(QStringLiteral("Czy chcesz pobrać plik instalacyjny EXE do najnowszej wersji tego programu ?\r\n\r\n"
+    FShell.SprawdzInternet(this, [this](bool jest) {
+        if (!jest)
+            return;
+        zapytaj(QStringLiteral("Czy chcesz pobrać plik instalacyjny EXE do najnowszej wersji tego programu ?\r\n\r\n"
                            "jeśli tak, to plik instalacyjny o nazwie [AzureZRM2.exe] znajdzie się na dysku C:\\ "
                            "Twojego komputera w folderze [Download]/[INSTRUKCJA]"),
-            [this] { PobierzInstalator(); });
+                [this] { PobierzInstalator(); });
+    });
 }
 
 void TSettingsPage::PobierzInstalator()
 {
-    QString serwer = FForm.Konfiguracja().UpdateUrl;
+    QString serwer = FShell.Konfiguracja().UpdateUrl;
     while (serwer.endsWith(QLatin1Char('/')))
         serwer.chop(1);
     pobierz(QLatin1Char('N'), serwer + QStringLiteral("/VELTOR/") + kPlikInstalatora, kPlikInstalatora,
@@ -201,7 +212,7 @@ void TSettingsPage::Button23Click()
                            "plik [mosty.db] zostanie umieszczony w pamięci wewnętrznej Twojego smartfona, w folderze "
                            "[Download]"),
             [this] {
-                TZRMDatabase& db = slownik(FForm);
+                TZRMDatabase& db = slownik(FShell);
                 const TMostyDbKopia k = TZRMDatabase::SciezkiEksportuMostyDb();
                 Dialogs().ShowMessage(k.Zrodlo + QStringLiteral("\r\n") + k.Cel);
                 try {
@@ -218,7 +229,7 @@ void TSettingsPage::Button24Click()
                            "to wcześniej upewnij się, że taki plik o nazwie [mosty.db] znajduje się w pamięci "
                            "wewnętrznej Twojego smartfona w folderze [Download]"),
             [this] {
-                TZRMDatabase& db = slownik(FForm);
+                TZRMDatabase& db = slownik(FShell);
                 const TMostyDbKopia k = TZRMDatabase::SciezkiImportuMostyDb();
                 Dialogs().ShowMessage(k.Zrodlo + QStringLiteral("\r\n") + k.Cel);
                 QString wynik;
@@ -228,7 +239,7 @@ void TSettingsPage::Button24Click()
                     Dialogs().ShowMessage(e.message() + QStringLiteral("\r\n\r\n") + e.reason());
                     return;
                 }
-                Dialogs().ShowMessage(wynik + liczbaPozycji(FForm));
+                Dialogs().ShowMessage(wynik + liczbaPozycji(FShell));
             });
 }
 
@@ -242,12 +253,12 @@ void TSettingsPage::Button25Click()
                            "?\r\n\r\nPamietaj, baza [mosty.db] zostanie wyzerowana a plik [zrm.txt] musi być obecny w "
                            "katologu programu !!! ..."),
             [this] {
-                TZRMDatabase& db = slownik(FForm);
+                TZRMDatabase& db = slownik(FShell);
                 Dialogs().ShowMessage(SciezkaPliku(QStringLiteral("M")) + QStringLiteral("\r\n") +
                                       SciezkaPliku(QStringLiteral("X")));
                 db.ImportZRMzTxt();
                 Dialogs().ShowMessage(
                     QStringLiteral("Zaimportowano dane z pliku [zrm.txt] do bazy danych [mosty.db].") +
-                    liczbaPozycji(FForm));
+                    liczbaPozycji(FShell));
             });
 }

@@ -28,7 +28,8 @@ public:
     using TModelWierszy::TModelWierszy;
 
     void ustaw(QVector<TWierszKarty> rows) { zastap(std::move(rows)); }
-    void usunWiersz(int row) { wyjmij(row); }
+    std::optional<TWierszKarty> usunWiersz(int row) { return wyjmij(row); }
+    void wstawWiersz(int row, const TWierszKarty& w) { wloz(row, w); }
     using TModelWierszy::wiersz;
     // Row of the card with this Id, -1 when it is not listed.
     int wierszKarty(int id) const

@@ -5,6 +5,7 @@
 #include "Records.h"
 
 #include <QObject>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -13,16 +14,20 @@ class QModelIndex;
 class QToolButton;
 class TCardListDelegate;
 class TCardListModel;
-class TFormToDo;
 class TPage;
+class TShell;
 
 class TCardList final : public QObject {
+    Q_OBJECT
 public:
     // Builds the list page; the filter page comes with ZbudujFiltr.
-    explicit TCardList(TFormToDo& form);
+    TCardList(TShell& shell, QObject* parent);
     void ZbudujFiltr();
+    // No connection: the buttons that need the service stay off for the whole run.
+    void Odlacz();
 
-    // Fills the list with every card of the table.
+    // Fills the list with every card of the table. The table is read off the window's thread;
+    // the rows change when it has been read (a failed read keeps what was shown).
     void WypelnijListeKart();
     // Fills the list with the cards that pass the filter page's six fields.
     void WypelnijListeKartFiltr();
@@ -32,9 +37,11 @@ public:
     void SpeedButton1Click();       // refresh
     void SpdbtnZerowanieClick();    // "Zerowanie filtra"
     void SpdbtnStartEndClick();     // "End" / "Start"
+    // Opens the card through the card session (the editor shows it when it has been read).
     void LstvwToDosItemClick(int id);
-    // The delete gesture: the row has already left the view when this runs.
-    void LstvwToDosDeleteItem(int id);
+    // The delete gesture: the row has already left the view when this runs; `przywroc` puts it
+    // back when nothing is deleted.
+    void LstvwToDosDeleteItem(int id, const std::function<void()>& przywroc = {});
     // Removes the row from the view, then runs the delete gesture's handler for its card.
     void UsunWierszGestem(int row);
 
@@ -47,6 +54,8 @@ public:
     TToDoList PokazaneKarty() const;
     // The device's live position, as the location area writes it.
     void UstawPozycjeNaZywo(const QString& text);
+    // The cards as last read.
+    const TToDoList& Karty() const { return FToDos; }
 
     TPage* TbiList;
     TPage* TbiFiltr = nullptr;
@@ -78,8 +87,12 @@ protected:
 private:
     void zbudujListe();
     void pokazMenu(const QPoint& pos);
-    void ustawPozycje(const TToDo& card);
+    void wypelnij(bool filtrowana);
 
-    TFormToDo& FForm;
+    TShell& FShell;
     TCardListDelegate* FDelegate;
+    TToDoList FToDos;            // FToDos: the cards of the last read
+    bool FOdswiezenieZlecone = false;
+    bool FOdswiezenieZFiltrem = false;
+    int FZaznaczPoOdswiezeniu = 0;  // card to select after the next fill (-1 the last row)
 };

@@ -1,17 +1,15 @@
 #include "AttachmentPages.h"
 
 #include "Camera.h"
-#include "CardEditor.h"
-#include "CardList.h"
+#include "CardSession.h"
 #include "Dialogs.h"
 #include "FilePicker.h"
-#include "FormToDo.h"
 #include "Handlers.h"
 #include "ImageView.h"
 #include "OpenWith.h"
 #include "Page.h"
 #include "Platform.h"
-#include "SettingsPage.h"
+#include "Shell.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -69,7 +67,7 @@ QString plikZPrzeciagania(const QMimeData* mime)
 
 }  // namespace
 
-TAttachmentPages::TAttachmentPages(TFormToDo& form) : QObject(&form), FForm(form)
+TAttachmentPages::TAttachmentPages(TShell& shell, QObject* parent) : QObject(parent), FShell(shell)
 {
     FKosz = ObrazKosza();
 
@@ -175,11 +173,62 @@ TAttachmentPages::TAttachmentPages(TFormToDo& form) : QObject(&form), FForm(form
     // Both back buttons fire whatever action the last entry point set.
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { if (FPowrot) FPowrot->trigger(); });
     connect(SpeedButton16, &QToolButton::clicked, this, [this] { if (FPowrot) FPowrot->trigger(); });
-    // The entry to the thumbnails sits on the editor, the placeholders on the settings page.
-    if (FForm.Edytor)
-        NaKlik(FForm.Edytor->Button29, this, [this] { Button29Click(); });
-    if (FForm.Tech)
-        NaKlik(FForm.Tech->Button31, this, [this] { Button31Click(); });
+    polaczZPowloka();
+}
+
+void TAttachmentPages::polaczZPowloka()
+{
+    TNawigacja& nav = FShell.Nawigacja();
+    nav.Dodaj(TStrona::TbiFoto, TbiFoto);
+    nav.Dodaj(TStrona::TbiFotoMax, TbiFotoMax);
+    nav.Dodaj(TStrona::TbiMiniatury, TbiMiniatury);
+    // The slot page goes back to the list until a "Go to Foto" rebinds it.
+    UstawPowrot(nav.Cta(TStrona::TbiList));
+    NaKlik(SpeedButton17, this, [this] { FotoMaxWsteczClick(); });
+    NaKlik(SpeedButton18, this, [this] { FotoMaxWsteczClick(); });
+    WiazPrzycisk(SpdbtnMiniaturyWstecz, nav.Cta(TStrona::TbiEdit));
+    WiazPrzycisk(SpdbtnMiniaturyWstecz2, nav.Cta(TStrona::TbiEdit));
+    // The entries from other pages: the list's and the editor's "Go to Foto", the editor's
+    // thumbnails, the settings page's placeholders.
+    NaAkcje(FShell.Akcja(TAkcja::GoToFotoZListy), this, [this] { GoToFotoZListyClick(); });
+    NaAkcje(FShell.Akcja(TAkcja::GoToFotoZEdycji), this, [this] { GoToFotoZEdycjiClick(); });
+    NaAkcje(FShell.Akcja(TAkcja::Miniatury), this, [this] { Button29Click(); });
+    NaAkcje(FShell.Akcja(TAkcja::ZaladujMiniatury), this, [this] { Button31Click(); });
+    connect(nav.Cta(TStrona::TbiFoto), &QAction::triggered, this, [this] { ActLblFotoToolBar(); });
+    NaKlik(SpeedButton25, this, [this] { Q_EMIT FShell.Udostepnij(QString(), FObraz, SpeedButton20->text()); });
+    // The slots follow the open card, whoever changed it.
+    TSesjaKarty& sesja = FShell.Sesja();
+    connect(&sesja, &TSesjaKarty::Otwarta, this, [this] { UstawPrzyciskiFoto(); });
+    connect(&sesja, &TSesjaKarty::KartaZmieniona, this, [this] { UstawPrzyciskiFoto(); });
+}
+
+void TAttachmentPages::GoToFotoZListyClick()
+{
+    FShell.Stan.ZrodloFoto = QLatin1Char('0');
+    UstawPowrot(FShell.Nawigacja().Cta(TStrona::TbiList));
+    FShell.Nawigacja().Przejdz(TStrona::TbiFoto);
+}
+
+void TAttachmentPages::GoToFotoZEdycjiClick()
+{
+    ChkFoto->setChecked(false);
+    FShell.Stan.ZrodloFoto = QLatin1Char('1');
+    UstawPowrot(FShell.Nawigacja().Cta(TStrona::TbiEdit));
+    FShell.Nawigacja().Przejdz(TStrona::TbiFoto);
+}
+
+void TAttachmentPages::FotoMaxWsteczClick()
+{
+    if (FShell.Stan.ZrodloPodgladu == QLatin1Char('0'))
+        FShell.Nawigacja().Przejdz(TStrona::TbiFoto);
+    else if (FShell.Stan.ZrodloPodgladu == QLatin1Char('1'))
+        FShell.Nawigacja().Przejdz(TStrona::TbiMiniatury);
+}
+
+void TAttachmentPages::ActLblFotoToolBar()
+{
+    QString temat = FShell.Sesja().Karta().Temat;
+    LblFotoToolBar->setText(temat.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 TAttachmentPages::~TAttachmentPages()
@@ -207,14 +256,14 @@ QString TAttachmentPages::FolderMiniatur() const { return KnownFolders().sharedP
 
 int TAttachmentPages::SlotNrPliku() const
 {
-    const QChar c = FForm.Stan.NrPliku;
+    const QChar c = FShell.Stan.NrPliku;
     return c >= QLatin1Char('1') && c <= QLatin1Char('6') ? c.digitValue() : 0;
 }
 
 void TAttachmentPages::UstawPrzyciskiFoto()
 {
     for (int i = 0; i < 6; ++i) {
-        const bool zajety = !FForm.Edytor->Zalacznik(i + 1).trimmed().isEmpty();
+        const bool zajety = !FShell.Sesja().Slot(i + 1).trimmed().isEmpty();
         PrzyciskZrob[i]->setEnabled(!zajety);
         PrzyciskPokaz[i]->setEnabled(zajety);
         PrzyciskUsun[i]->setEnabled(zajety);
@@ -234,8 +283,8 @@ void TAttachmentPages::ChkFotoChange()
 
 void TAttachmentPages::PrzyciskZrobClick(int n)
 {
-    FForm.Stan.ZrodloPodgladu = QLatin1Char('0');
-    FForm.Stan.NrPliku = QChar(u'0' + n);
+    FShell.Stan.ZrodloPodgladu = QLatin1Char('0');
+    FShell.Stan.NrPliku = QChar(u'0' + n);
     SpeedButton19->show();
     SpdbtnPobierz->hide();
     if (n == 1 || ChkFoto->isChecked())
@@ -251,8 +300,8 @@ void TAttachmentPages::ZrobFoto()
         return;
     }
     TZadanieZdjecia z;
-    z.Rozdzielczosc = RozdzielczoscFoto(FForm.Tech->JakoscFoto());
-    z.Kotwica = FForm.Lista->SpeedButton1;
+    z.Rozdzielczosc = RozdzielczoscFoto(FShell.Stan.Ustawienia.Jakosc);
+    z.Kotwica = FShell.Nawigacja().Strona(TStrona::TbiList);
     z.Edytowalne = true;
     z.ZapiszDoAlbumu = true;
     QPointer<TAttachmentPages> self(this);
@@ -262,10 +311,10 @@ void TAttachmentPages::ZrobFoto()
         RunGuarded([&] {
             self->UstawObraz(zdjecie);
             // The fresh photo waits in the full view with its send button.
-            self->FForm.Stan.ZrodloPodgladu = QLatin1Char('0');
+            self->FShell.Stan.ZrodloPodgladu = QLatin1Char('0');
             self->SpeedButton19->show();
             self->SpdbtnPobierz->hide();
-            self->FForm.CtaFotoMax->trigger();
+            self->FShell.Nawigacja().Przejdz(TStrona::TbiFotoMax);
         });
     });
 }
@@ -304,14 +353,14 @@ void TAttachmentPages::WyslijWybranyPlik(const QString& path)
 
 void TAttachmentPages::UpuszczonoPlik(int n, const QString& path)
 {
-    FForm.Stan.ZrodloPodgladu = QLatin1Char('0');
-    FForm.Stan.NrPliku = QChar(u'0' + n);
+    FShell.Stan.ZrodloPodgladu = QLatin1Char('0');
+    FShell.Stan.NrPliku = QChar(u'0' + n);
     SpeedButton19->show();
     SpdbtnPobierz->hide();
     WyslijWybranyPlik(path);
 }
 
-void TAttachmentPages::PrzyciskPokazClick(int n) { PokazPlik(FForm.Edytor->Zalacznik(n), true); }
+void TAttachmentPages::PrzyciskPokazClick(int n) { PokazPlik(FShell.Sesja().Slot(n), true); }
 
 // Steps 2 to 5 of showing a slot's file; the thumbnails leave photos to the full view.
 void TAttachmentPages::PokazPlik(const QString& text, bool wlaczJpg)
@@ -337,8 +386,8 @@ void TAttachmentPages::Wyswietl_DOC(const QString& name) { Wyswietl(name); }
 
 void TAttachmentPages::PrzyciskUsunClick(int n)
 {
-    FForm.Stan.UsuwanyNr = static_cast<quint8>(PrzyciskUsun[n - 1]->property("Tag").toInt());
-    FForm.Stan.UsuwanyPlik = FForm.Edytor->Zalacznik(n);
+    FShell.Stan.UsuwanyNr = static_cast<quint8>(PrzyciskUsun[n - 1]->property("Tag").toInt());
+    FShell.Stan.UsuwanyPlik = FShell.Sesja().Slot(n);
     DeleteBlobFotoPytanie();
 }
 
@@ -355,9 +404,9 @@ QImage TAttachmentPages::Miniatura(int n) const { return MiniaturaN[n - 1]->pixm
 void TAttachmentPages::Button29Click()
 {
     WyczyscMiniatury();
-    FForm.CtaMiniatury->trigger();
+    FShell.Nawigacja().Przejdz(TStrona::TbiMiniatury);
     for (int n = 1; n <= 6; ++n) {
-        const QString text = FForm.Edytor->Zalacznik(n);
+        const QString text = FShell.Sesja().Slot(n);
         if (!text.isEmpty() && JestMiniatura(text))
             WczytajMiniature(text, n);
     }
@@ -389,15 +438,15 @@ void TAttachmentPages::WczytajMiniature(const QString& name, int n)
 
 void TAttachmentPages::MiniaturaClick(int n)
 {
-    const QString t = FForm.Edytor->Zalacznik(n).trimmed();
+    const QString t = FShell.Sesja().Slot(n).trimmed();
     if (t.isEmpty())
         return;
     if (RodzajPliku(t) != TRodzajPliku::JPG) {
         PokazPlik(t, false);
         return;
     }
-    FForm.Stan.ZrodloPodgladu = QLatin1Char('1');
-    FForm.CtaFotoMax->trigger();
+    FShell.Stan.ZrodloPodgladu = QLatin1Char('1');
+    FShell.Nawigacja().Przejdz(TStrona::TbiFotoMax);
     DownloadBlobFoto(t, n);
 }
 
@@ -415,7 +464,7 @@ void TAttachmentPages::Button31Click()
 
 void TAttachmentPages::Img_BlobGesture(const TGestZoom& gest)
 {
-    QWidget* pod = FForm.childAt(gest.Miejsce);
+    QWidget* pod = Img_Blob->window()->childAt(gest.Miejsce);
     if (pod != Img_Blob)
         return;
     if (!gest.Poczatek && !gest.Koniec) {
@@ -447,7 +496,7 @@ bool TAttachmentPages::eventFilter(QObject* watched, QEvent* event)
                 const QPointF a = t->points()[0].position(), b = t->points()[1].position();
                 TGestZoom g;
                 g.Dystans = qRound(std::hypot(a.x() - b.x(), a.y() - b.y()));
-                g.Miejsce = Img_Blob->mapTo(&FForm, ((a + b) / 2).toPoint());
+                g.Miejsce = Img_Blob->mapTo(Img_Blob->window(), ((a + b) / 2).toPoint());
                 const bool koniec = typ == QEvent::TouchEnd || t->touchPointStates().testFlag(QEventPoint::Released);
                 g.Poczatek = t->touchPointStates().testFlag(QEventPoint::Pressed);
                 g.Koniec = koniec;
@@ -461,7 +510,7 @@ bool TAttachmentPages::eventFilter(QObject* watched, QEvent* event)
             if (w->modifiers() & Qt::ControlModifier) {
                 // One notch of the wheel is one short pinch of 40 pixels, through the same steps.
                 TGestZoom g;
-                g.Miejsce = Img_Blob->mapTo(&FForm, w->position().toPoint());
+                g.Miejsce = Img_Blob->mapTo(Img_Blob->window(), w->position().toPoint());
                 g.Poczatek = true;
                 Img_BlobGesture(g);
                 g.Poczatek = false;

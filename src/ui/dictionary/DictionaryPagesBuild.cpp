@@ -2,10 +2,11 @@
 #include "DictionaryPages.h"
 
 #include "FormRows.h"
-#include "FormToDo.h"
 #include "Handlers.h"
 #include "Look.h"
 #include "Page.h"
+#include "ShareText.h"
+#include "Shell.h"
 #include "ZRMListModel.h"
 
 #include <QFormLayout>
@@ -21,11 +22,38 @@ namespace {
 constexpr int kWysokoscWielowierszowego = 60;
 }  // namespace
 
-TDictionaryPages::TDictionaryPages(TFormToDo& form) : QObject(&form), FForm(form)
+TDictionaryPages::TDictionaryPages(TShell& shell, QObject* parent) : QObject(parent), FShell(shell)
 {
     zbudujListe();
     zbudujEdycje();
     zbudujFiltr();
+    polaczZPowloka();
+}
+
+void TDictionaryPages::polaczZPowloka()
+{
+    TNawigacja& nav = FShell.Nawigacja();
+    nav.Dodaj(TStrona::TbiZRM, TbiZRM);
+    nav.Dodaj(TStrona::TbiZRMEdit, TbiZRMEdit);
+    nav.Dodaj(TStrona::TbiZRMFiltr, TbiZRMFiltr);
+    NaKlik(SpdbtnZRMWstecz, this, [this] { ActSkokSlownikExecute(); });
+    NaKlik(SpdbtnZRMWstecz2, this, [this] { ActSkokSlownikExecute(); });
+    WiazPrzycisk(SpdbtnFiltrZRM, nav.Cta(TStrona::TbiZRMFiltr));
+    nav.WiazPowrot(SpdbtnZRMEditWstecz, TStrona::TbiZRMEdit, TStrona::TbiZRM);
+    nav.WiazPowrot(SpdbtnZRMEditWstecz2, TStrona::TbiZRMEdit, TStrona::TbiZRM);
+    nav.UstawStraz(TStrona::TbiZRMEdit, [this](const std::function<void()>& dalej) { PrzedWyjsciem(dalej); });
+    WiazPrzycisk(SpdbtnZRMFiltrWstecz, nav.Cta(TStrona::TbiZRM));
+    WiazPrzycisk(SpdbtnZRMFiltrWstecz2, nav.Cta(TStrona::TbiZRM));
+    NaAkcje(FShell.Akcja(TAkcja::SlownikZUstawien), this, [this] { Button20Click(); });
+    NaAkcje(FShell.Akcja(TAkcja::SlownikDoKarty), this, [this] { Button1Click(); });
+    // The entry's map, its share and "Pobierz GPS" hand over what the entry holds now.
+    NaKlik(SpeedButton49, this, [this] {
+        const Udostepnianie::TZRMDoUdostepnienia wpis = TekstyEdycji();
+        Q_EMIT FShell.PokazMapeWpisu(wpis.SzerGeogr, wpis.DlugGeogr);
+    });
+    NaKlik(SpeedButton35, this,
+           [this] { Q_EMIT FShell.Udostepnij(Udostepnianie::TekstZRM(TekstyEdycji()), QImage(), QString()); });
+    NaKlik(SpeedButton45, this, [this] { SpeedButton45Click(); });
 }
 
 void TDictionaryPages::zbudujListe()

@@ -15,13 +15,17 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-class TFormToDo;
 class TPage;
+class TShell;
 class TPobieranieWTle;
 
 class TSettingsPage final : public QObject {
+    Q_OBJECT
 public:
-    explicit TSettingsPage(TFormToDo& form);
+    TSettingsPage(TShell& shell, QObject* parent);
+
+    // The settings button of the card list: the administrator fields locked, then this page.
+    void SpdbtnTechClick();
 
     // Reads the settings stores into the page's fields (and sets the initials).
     void WczytajUstawienia();
@@ -98,7 +102,9 @@ public:
 
 private:
     void pobierz(QChar rodzaj, const QString& url, const QString& nazwa, const QString& komunikatSukcesu);
+    void ukryjWedlugEkranow(int typ);
+    void sprawdzWersje();
 
-    TFormToDo& FForm;
+    TShell& FShell;
     TPobieranieWTle* FPobieranie = nullptr;
 };

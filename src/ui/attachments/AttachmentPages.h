@@ -20,8 +20,8 @@ class QPushButton;
 class QThread;
 class QToolButton;
 class QWidget;
-class TFormToDo;
 class TObrazWidok;
+class TShell;
 class TPage;
 enum class TMsgDlgBtn;
 enum class TMsgDlgType;
@@ -35,16 +35,24 @@ struct TGestZoom {
 };
 
 class TAttachmentPages final : public QObject {
+    Q_OBJECT
 public:
-    explicit TAttachmentPages(TFormToDo& form);
+    TAttachmentPages(TShell& shell, QObject* parent);
     ~TAttachmentPages() override;
+
+    // The entries: "Go to Foto" of the card list and of the editor, the full view's back buttons,
+    // and the card's title into the slot page's caption.
+    void GoToFotoZListyClick();
+    void GoToFotoZEdycjiClick();
+    void FotoMaxWsteczClick();
+    void ActLblFotoToolBar();
 
     // Slot buttons: take or pick (Button2Click family), show (Button3Click family), delete
     // (Button4Click family); n is the slot 1..6.
     void PrzyciskZrobClick(int n);
     void PrzyciskPokazClick(int n);
     void PrzyciskUsunClick(int n);
-    // Enables each slot's buttons by whether its name (from the editor) is non-empty after trimming.
+    // Enables each slot's buttons by whether its name (in the open card) is non-empty after trimming.
     void UstawPrzyciskiFoto();
     void ChkFotoChange();
     void ZrobFoto();
@@ -161,10 +169,11 @@ private:
     // Progress of a transfer on any thread, shown on the pages' bars on the window's thread.
     static TPostep PostepNaPaskach(QPointer<TAttachmentPages> self);
     TKlientZalacznikow Klient() const;
+    void polaczZPowloka();
     int SlotNrPliku() const;
     void WyczyscMiniatury();
 
-    TFormToDo& FForm;
+    TShell& FShell;
     QAction* FPowrot = nullptr;
     QImage FObraz;
     QImage FKosz;  // Image1, the trash-bin picture

@@ -12,17 +12,21 @@ class QLineEdit;
 class QListView;
 class QPlainTextEdit;
 class QToolButton;
-class TFormToDo;
 class TPage;
+class TShell;
 class TUpraListModel;
 
 class TPermissionPages final : public QObject {
+    Q_OBJECT
 public:
-    explicit TPermissionPages(TFormToDo& form);
+    TPermissionPages(TShell& shell, QObject* parent);
+    // Leaving the record: asks "Zapisać zmiany?" when it holds unsaved changes.
+    void PrzedWyjsciem(const std::function<void()>& dalej);
 
     void Button22Click();  // "Uprawnienia" of the settings page
     void WypelnijListeUpra();
     void SpeedButton40Click();  // refresh
+    // Reads the record off the window's thread, then shows it in the editor.
     void LstvwUprasItemClick(int id);
     void ActAddUpraExecute();
     void ActSaveUpraExecute();
@@ -73,7 +77,11 @@ private:
     void pokazMenu(const QPoint& pos);
     void pytanieUsun(const std::function<void()>& naNie);
     void usunUpra();
-    TUpraList& rekordy();
+    void zapiszRekord(bool nadpisz);
+    void pytanieOKonflikt(int id, const QDateTime& kiedy);
 
-    TFormToDo& FForm;
+    TShell& FShell;
+    TUpraList FUpras;         // FUpras: the records of the last fill
+    TUpra FWczytany;          // the record as the editor got it, to tell unsaved changes
+    TRecordVersion FWersja;   // the service's version of that record
 };

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -14,51 +15,46 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
-class TFormToDo;
 class TPage;
-
-// The bridge fields of a card that a dictionary entry fills in.
-struct TMostKarty {
-    QString Jni;
-    QString Droga;
-    QString Km;
-    QString DrogaLok;
-    QString KmLok;
-    QString Miejsc;
-    QString Rodzaj;
-};
+class TShell;
+class TSesjaKarty;
+enum class TTrybZapisu;
 
 class TCardEditor final : public QObject {
+    Q_OBJECT
 public:
-    explicit TCardEditor(TFormToDo& form);
+    TCardEditor(TShell& shell, QObject* parent);
 
     void ActAdd();
+    // Stores the card (off the window's thread); the list follows when the service has it.
     void ActSave();
+    // The silent save after an attachment change: the editor stays where it is.
     void ActSave2();
-    // Deletes the card FCurrentId after the checks; `zalaczniki` are its six attachment names.
-    void ActDelete(const QStringList& zalaczniki);
-    void ActDeleteExecute();  // from the editor: the editor's six names
+    // Deletes card `id` after the checks; `zalaczniki` are its six attachment names; `przywroc`
+    // runs when nothing is deleted (the list puts its row back).
+    void ActDelete(int id, const QStringList& zalaczniki, const std::function<void()>& przywroc = {});
+    void ActDeleteExecute();  // from the editor: the open card with the editor's six names
     void ActInfo();
     static bool MaZalaczniki(const QStringList& zalaczniki);
-    // Sends the new-card notice; throws TAppError when the mail was not accepted.
+    // Sends the new-card notice off the window's thread; a failure is told, the card stays.
     void WyslijPowiadomienie();
 
     // The message for a card that another user has deleted meanwhile.
     static QString KomunikatKartaUsunieta(int id);
+    // The question when someone changed the card since it was read.
+    static QString KomunikatKonfliktu(int id, const QDateTime& kiedy);
 
     TToDo CzytajKarte() const;
     void WypelnijKarte(const TToDo& card);
     QStringList Zalaczniki() const;
-    // Slot n (1..6): the name field's text, and setting it.
+    // Slot n (1..6): the name field's text.
     QString Zalacznik(int n) const;
-    void UstawZalacznik(int n, const QString& name);
-    // The card's coordinate fields, as typed.
-    void UstawWspolrzedne(const QString& szerokosc, const QString& dlugosc);
     void Wyczysc();
     // The card's JNI as typed.
     QString JniKarty() const;
-    // Puts a dictionary entry's bridge fields into the card; the card is not saved here.
-    void UstawMost(const TMostKarty& most);
+    // Leaving the editor: asks "Zapisać zmiany?" when the card holds unsaved changes; `dalej`
+    // runs when the way is free.
+    void PrzedWyjsciem(const std::function<void()>& dalej);
 
     TPage* TbiEdit;
     TPage* TbiMemo;
@@ -106,9 +102,16 @@ public:
 private:
     void zbudujEdycje();
     void zbudujOpis();
-    void poZapisie();
-    // Creates or updates the editor's card; false (after a message) when the service refused it.
-    bool zapiszKarte(const TToDo& card, bool& nowa);
+    void polaczSesje();
+    void polaczPola();
+    void poZapisie(int id, bool nowa, TTrybZapisu tryb);
+    void poKonflikcie(const TToDo& ich, const QDateTime& kiedy, TTrybZapisu tryb);
+    void ustawPozycje();
+    void ukryjWedlugEkranow(int typ);
+    void pokazZajetosc(bool zajeta);
+    void udostepnij(bool opis);
 
-    TFormToDo& FForm;
+    TShell& FShell;
+    TSesjaKarty& FSesja;
+    bool FWypelnianie = false;  // the fields are being filled from the session, not typed
 };

@@ -1,18 +1,14 @@
 #include "CardList.h"
 
-#include "AttachmentPages.h"
-#include "CardEditor.h"
 #include "CardListModel.h"
+#include "CardSession.h"
 #include "Dialogs.h"
 #include "FormRows.h"
-#include "FormToDo.h"
-#include "Geo.h"
 #include "Handlers.h"
 #include "Look.h"
-#include "Numbers.h"
-#include "MapPages.h"
 #include "Page.h"
-#include "SettingsPage.h"
+#include "Shell.h"
+#include "WorkQueue.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -21,11 +17,38 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QToolButton>
+#include <utility>
 
-TCardList::TCardList(TFormToDo& form) : QObject(&form), FForm(form)
+TCardList::TCardList(TShell& shell, QObject* parent) : QObject(parent), FShell(shell)
 {
     zbudujListe();
+    TNawigacja& nav = FShell.Nawigacja();
+    nav.Dodaj(TStrona::TbiList, TbiList);
+    WiazPrzycisk(SpdbtnAdd, FShell.Akcja(TAkcja::ActAdd));
+    WiazPrzycisk(SpdbtnInfo, FShell.Akcja(TAkcja::ActInfo));
+    WiazPrzycisk(SpdbtnTech, FShell.Akcja(TAkcja::DaneTechniczne));
+    WiazPrzycisk(SpdbtnGoToFoto, FShell.Akcja(TAkcja::GoToFotoZListy));
+    FShell.PokazaneKarty = [this] { return PokazaneKarty(); };
+    connect(&FShell, &TShell::PozycjaNaZywo, this, [this](const QString& t) { UstawPozycjeNaZywo(t); });
+    connect(&FShell, &TShell::OdswiezListeKart, this, [this](int zaznacz) {
+        FZaznaczPoOdswiezeniu = zaznacz;
+        WypelnijListeKart();
+    });
+    TSesjaKarty& sesja = FShell.Sesja();
+    connect(&sesja, &TSesjaKarty::ListaNieaktualna, this, [this] { WypelnijListeKart(); });
+    // A card that was read can be shown on the attachment page from here on.
+    connect(&sesja, &TSesjaKarty::Otwarta, this, [this, &sesja] {
+        if (sesja.Id() > 0)
+            SpdbtnGoToFoto->setEnabled(true);
+    });
+}
+
+void TCardList::Odlacz()
+{
+    for (QToolButton* b : {SpdbtnAdd, SpeedButton1, SpdbtnGoToFoto, SpdbtnTech})
+        b->setEnabled(false);
 }
 
 void TCardList::zbudujListe()
@@ -63,10 +86,8 @@ void TCardList::zbudujListe()
     LstvwToDos->installEventFilter(this);
     TbiList->CialoUklad->addWidget(LstvwToDos);
 
-    NaKlik(SpdbtnAdd, this, [this] { FForm.Edytor->ActAdd(); });
     NaKlik(SpeedButton1, this, [this] { SpeedButton1Click(); });
     NaKlik(SpdbtnStartEnd, this, [this] { SpdbtnStartEndClick(); });
-    NaKlik(SpdbtnInfo, this, [this] { FForm.Edytor->ActInfo(); });
     connect(LstvwToDos, &QListView::clicked, this, [this](const QModelIndex& index) {
         const int id = index.data(TCardListModel::IdRole).toInt();
         RunGuarded([this, id] { LstvwToDosItemClick(id); });
@@ -106,6 +127,11 @@ void TCardList::ZbudujFiltr()
     TbiFiltr->CialoUklad->addStretch(1);
 
     NaKlik(SpdbtnZerowanie, this, [this] { SpdbtnZerowanieClick(); });
+    TNawigacja& nav = FShell.Nawigacja();
+    nav.Dodaj(TStrona::TbiFiltr, TbiFiltr);
+    WiazPrzycisk(SpdbtnFiltr, nav.Cta(TStrona::TbiFiltr));
+    WiazPrzycisk(SpdbtnFiltrWstecz, nav.Cta(TStrona::TbiList));
+    WiazPrzycisk(SpdbtnFiltrWstecz2, nav.Cta(TStrona::TbiList));
 }
 
 TFiltrKart TCardList::Filtr() const
@@ -120,23 +146,44 @@ TFiltrKart TCardList::Filtr() const
     return f;
 }
 
-void TCardList::WypelnijListeKart()
-{
-    // A failed read raises before anything changes: the list and its count stay as shown.
-    FForm.Dane().ToDoList(FForm.FToDos.get());
-    WypelnijWidok(FForm.FToDos ? *FForm.FToDos : TToDoList(), nullptr);
-}
+void TCardList::WypelnijListeKart() { wypelnij(false); }
 
-void TCardList::WypelnijListeKartFiltr()
+void TCardList::WypelnijListeKartFiltr() { wypelnij(true); }
+
+void TCardList::wypelnij(bool filtrowana)
 {
-    FForm.Dane().ToDoList(FForm.FToDos.get());
-    const TFiltrKart f = Filtr();
-    WypelnijWidok(FForm.FToDos ? *FForm.FToDos : TToDoList(), &f);
+    // Requests of one moment (a save announces the list twice) make one read.
+    FOdswiezenieZFiltrem = filtrowana;
+    if (FOdswiezenieZlecone)
+        return;
+    FOdswiezenieZlecone = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FOdswiezenieZlecone = false;
+            IToDoData& dane = FShell.Dane();
+            const bool filtrowana = FOdswiezenieZFiltrem;
+            FShell.Kolejka().Zlec<TToDoList>(
+                this,
+                [&dane] {
+                    TToDoList karty;
+                    dane.ToDoList(&karty);
+                    return karty;
+                },
+                [this, filtrowana](TToDoList karty) {
+                    FToDos = std::move(karty);
+                    const TFiltrKart f = Filtr();
+                    WypelnijWidok(FToDos, filtrowana ? &f : nullptr);
+                    if (const int z = std::exchange(FZaznaczPoOdswiezeniu, 0))
+                        ZaznaczWiersz(z < 0 ? FShell.Stan.LiczbaKart - 1 : WierszKarty(z));
+                });
+        },
+        Qt::QueuedConnection);
 }
 
 void TCardList::WypelnijWidok(const TToDoList& cards, const TFiltrKart* filtr)
 {
-    const QStringList drogi = FForm.Tech->Drogi();
+    const QStringList drogi = FShell.Stan.Ustawienia.Drogi;
     QVector<TWierszKarty> rows;
     rows.reserve(cards.size());
     for (const TToDo& c : cards) {
@@ -144,24 +191,22 @@ void TCardList::WypelnijWidok(const TToDoList& cards, const TFiltrKart* filtr)
             continue;
         rows.append(TWierszKarty{c.Id, c.Temat, c.Jni, c.Inicjal, c.Kiedy, c.Droga, KolorZnaku(PozycjaDrogi(drogi, c.Droga))});
     }
-    FForm.Stan.LiczbaKart = rows.size();
+    FShell.Stan.LiczbaKart = rows.size();
     Model->ustaw(std::move(rows));
 }
 
 TToDoList TCardList::PokazaneKarty() const
 {
     TToDoList shown;
-    if (!FForm.FToDos)
-        return shown;
     QHash<int, qsizetype> byId;
-    byId.reserve(FForm.FToDos->size());
-    for (qsizetype i = 0; i < FForm.FToDos->size(); ++i)
-        byId.insert(FForm.FToDos->at(i).Id, i);
+    byId.reserve(FToDos.size());
+    for (qsizetype i = 0; i < FToDos.size(); ++i)
+        byId.insert(FToDos.at(i).Id, i);
     shown.reserve(Model->rowCount());
     for (int row = 0; row < Model->rowCount(); ++row) {
         const auto it = byId.constFind(Model->wiersz(row).Id);
         if (it != byId.constEnd())
-            shown.append(FForm.FToDos->at(*it));
+            shown.append(FToDos.at(*it));
     }
     return shown;
 }
@@ -183,7 +228,7 @@ void TCardList::SpdbtnZerowanieClick()
 void TCardList::SpdbtnStartEndClick()
 {
     if (SpdbtnStartEnd->text() == QLatin1String("End")) {
-        LstvwToDos->scrollTo(Model->index(FForm.Stan.LiczbaKart - 1, 0));
+        LstvwToDos->scrollTo(Model->index(FShell.Stan.LiczbaKart - 1, 0));
         LstvwToDos->setFocus();
         SpdbtnStartEnd->setText(QStringLiteral("Start"));
     } else {
@@ -193,72 +238,34 @@ void TCardList::SpdbtnStartEndClick()
     }
 }
 
-void TCardList::LstvwToDosItemClick(int id)
-{
-    const int poprzedni = FForm.Stan.FCurrentId;
-    FForm.Stan.FCurrentId = id;
-    TToDo card;
-    if (!FForm.Dane().ToDoRead(id, card)) {
-        // Deleted by someone else since the last fill: an empty editor would save nothing useful.
-        FForm.Stan.FCurrentId = poprzedni;
-        Dialogs().ShowMessage(TCardEditor::KomunikatKartaUsunieta(id) +
-                              QStringLiteral("\r\n\r\nLista kart zostanie odświeżona."));
-        WypelnijListeKart();
-        return;
-    }
-    FForm.Edytor->WypelnijKarte(card);
-    FForm.CtaEdit->trigger();
-    FForm.Zalaczniki->UstawPrzyciskiFoto();
-    SpdbtnGoToFoto->setEnabled(true);
-    FForm.Mapy->SprawdzUprawnieniaGPS();
-    ustawPozycje(card);
-}
+void TCardList::LstvwToDosItemClick(int id) { FShell.Sesja().Otworz(id); }
 
-void TCardList::ustawPozycje(const TToDo&)
+void TCardList::LstvwToDosDeleteItem(int id, const std::function<void()>& przywroc)
 {
-    const QString sep = FForm.Tech->EdtSeparator->text().trimmed();
-    QString lat = FForm.Edytor->EdtSzerok->text();
-    QString lon = FForm.Edytor->EdtDlug->text();
-    if (sep == QLatin1String("2")) {
-        // From here on the whole program reads decimals with a comma.
-        SetProgramDecimalSeparator(QLatin1Char(','));
-        lat.replace(QLatin1Char('.'), QLatin1Char(','));
-        lon.replace(QLatin1Char('.'), QLatin1Char(','));
-    } else if (sep != QLatin1String("1")) {
-        return;
-    }
-    if (lat.isEmpty() || lon.isEmpty())
-        return;
-    // "1" means a comma whatever the system's number format says, and cards from other devices
-    // may carry a dot: both are read. "2" has made the whole program read commas.
-    const bool przecinek = sep == QLatin1String("1");
-    const double szer = przecinek ? StrToWspolrzedna(lat) : StrToFloat(lat);
-    const double dl = przecinek ? StrToWspolrzedna(lon) : StrToFloat(lon);
-    const QString text = QStringLiteral("GPS: [ ") + FormatujDMS(szer) + QStringLiteral("N    ") + FormatujDMS(dl) +
-                         QStringLiteral("E ]");
-    FForm.Edytor->LblGPS->setText(text);
-}
-
-void TCardList::LstvwToDosDeleteItem(int id)
-{
-    FForm.Stan.FCurrentId = id;
     QStringList names(6);
-    if (FForm.FToDos)
-        for (const TToDo& c : *FForm.FToDos)
-            if (c.Id == id) {
-                names = {c.Foto1, c.Foto2, c.Foto3, c.Foto4, c.Foto5, c.Foto6};
-                break;
-            }
-    FForm.Edytor->ActDelete(names);
+    for (const TToDo& c : std::as_const(FToDos))
+        if (c.Id == id) {
+            names = {c.Foto1, c.Foto2, c.Foto3, c.Foto4, c.Foto5, c.Foto6};
+            break;
+        }
+    Q_EMIT FShell.UsunKarteZListy(id, names, przywroc);
 }
 
 void TCardList::UsunWierszGestem(int row)
 {
     if (row < 0 || row >= Model->rowCount())
         return;
-    const int id = Model->wiersz(row).Id;
-    Model->usunWiersz(row);
-    LstvwToDosDeleteItem(id);
+    const std::optional<TWierszKarty> w = Model->usunWiersz(row);
+    if (!w)
+        return;
+    // A declined or refused delete puts the row back at once.
+    QPointer<TCardList> self(this);
+    LstvwToDosDeleteItem(w->Id, [self, row, w] {
+        if (!self)
+            return;
+        self->Model->wstawWiersz(row, *w);
+        self->LstvwToDos->setCurrentIndex(self->Model->index(row, 0));
+    });
 }
 
 int TCardList::WierszKarty(int id) const { return Model->wierszKarty(id); }

@@ -3,12 +3,10 @@
 // work runs on worker threads that touch no control; what follows it runs on the window's thread.
 #include "AttachmentPages.h"
 
-#include "CardEditor.h"
-#include "CardList.h"
+#include "CardSession.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
 #include "FileUtil.h"
-#include "FormToDo.h"
 #include "Geo.h"
 #include "Globals.h"
 #include "IDGen.h"
@@ -16,6 +14,7 @@
 #include "PlatformError.h"
 #include "Platform.h"
 #include "PublicDownload.h"
+#include "Shell.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -43,7 +42,7 @@ QString WspolrzednaTekst(double stopnie)
 TKlientZalacznikow TAttachmentPages::Klient() const
 {
     TKlientZalacznikow k;
-    k.Polaczenie = FForm.Konfiguracja().Storage;
+    k.Polaczenie = FShell.Konfiguracja().Storage;
     return k;
 }
 
@@ -143,11 +142,13 @@ void TAttachmentPages::UploadBlobPliku(const QString& path, const QString& ext, 
         Dialogs().ShowMessage(w.Komunikat);
         return;
     }
+    TSesjaKarty& sesja = FShell.Sesja();
     if (const int n = SlotNrPliku()) {
-        FForm.Edytor->UstawZalacznik(n, w.Blob);
+        sesja.UstawSlot(n, w.Blob);
         Dialogs().ShowMessage(QStringLiteral("Plik %1 Nr %2 wysłano do Azure !  ").arg(slowo).arg(n) + nazwa);
     }
-    FForm.Edytor->ActSave2();
+    // The card is stored off the window's thread; the attachment page stays usable meanwhile.
+    sesja.Zapisz(TTrybZapisu::Cichy);
     UstawPrzyciskiFoto();
     if (ext == QLatin1String(".jpg")) {
         QFile plik(path);
@@ -178,7 +179,7 @@ void TAttachmentPages::Startuj_Watek_Wysylka()
     // Everything the send writes is fixed now: a user who opens another card, presses another
     // slot or takes another photo meanwhile changes nothing of this send.
     TWysylka w;
-    w.Karta = FForm.Stan.FCurrentId;
+    w.Karta = FShell.Sesja().Id();
     w.Slot = SlotNrPliku();
     w.Obraz = FObraz;
     w.Nazwa = UpraUzytkownika.Typ + TIDGen::NewID();
@@ -218,25 +219,26 @@ void TAttachmentPages::PoWysylce(const TWysylka& w, const TWynikWysylki& wynik)
         return;
     }
     // Slot 1 stamps the card with the current position, but only a position the sensor gave.
-    const bool stempluj = w.Slot == 1 && FForm.Stan.GpsZgloszona;
-    const QString dopisek = (w.Slot == 1 && !FForm.Stan.GpsZgloszona
+    const TStanEkranu& stan = FShell.Stan;
+    TSesjaKarty& sesja = FShell.Sesja();
+    const bool stempluj = w.Slot == 1 && stan.GpsZgloszona;
+    const QString dopisek = (w.Slot == 1 && !stan.GpsZgloszona
                                  ? QStringLiteral("\r\nBrak pozycji z czujnika lokalizacji: współrzędne karty nie "
                                                   "zostały zmienione.")
                                  : QString()) +
                             w.Uwaga;
     const QString blob = w.Nazwa + QStringLiteral(".jpg");
-    if (FForm.Stan.FCurrentId != w.Karta) {
+    if (sesja.Id() != w.Karta) {
         PoWysylceDoInnejKarty(w, dopisek);
     } else {
         if (w.Slot) {
-            FForm.Edytor->UstawZalacznik(w.Slot, blob);
+            sesja.UstawSlot(w.Slot, blob);
             Dialogs().ShowMessage(QStringLiteral("Foto Nr %1 wysłano do Azure !  ").arg(w.Slot) + w.Nazwa + dopisek);
         }
         SpeedButton20->setText(w.Nazwa);
         if (stempluj)
-            FForm.Edytor->UstawWspolrzedne(WspolrzednaTekst(FForm.Stan.GpsSzerokosc),
-                                           WspolrzednaTekst(FForm.Stan.GpsDlugosc));
-        FForm.Edytor->ActSave2();
+            sesja.UstawWspolrzedne(WspolrzednaTekst(stan.GpsSzerokosc), WspolrzednaTekst(stan.GpsDlugosc));
+        sesja.Zapisz(TTrybZapisu::Cichy);
     }
     UstawPrzyciskiFoto();
 }
@@ -249,32 +251,36 @@ void TAttachmentPages::PoWysylceDoInnejKarty(const TWysylka& w, const QString& d
         return;
     const QString blob = w.Nazwa + QStringLiteral(".jpg");
     const QString nr = QStringLiteral("%1").arg(w.Karta, 4, 10, QLatin1Char('0'));
-    TToDo karta;
-    if (w.Karta <= 0 || !FForm.Dane().ToDoRead(w.Karta, karta)) {
-        Dialogs().ShowMessage(QStringLiteral("Foto wysłano do Azure jako %1, ale karty nr %2, z której je wysłano, nie "
-                                             "ma już w chmurze: nie zapisano go w żadnej karcie.")
-                                  .arg(blob, nr));
-        return;
+    const TStanEkranu& stan = FShell.Stan;
+    TSesjaKarty::TZmianaKarty zmien;
+    if (w.Slot == 1 && stan.GpsZgloszona) {
+        const QString szer = WspolrzednaTekst(stan.GpsSzerokosc);
+        const QString dl = WspolrzednaTekst(stan.GpsDlugosc);
+        zmien = [szer, dl](TToDo& karta) {
+            karta.Szerok = szer;
+            karta.Dlug = dl;
+        };
     }
-    QString* pola[6] = {&karta.Foto1, &karta.Foto2, &karta.Foto3, &karta.Foto4, &karta.Foto5, &karta.Foto6};
-    *pola[w.Slot - 1] = blob;
-    if (w.Slot == 1 && FForm.Stan.GpsZgloszona) {
-        karta.Szerok = WspolrzednaTekst(FForm.Stan.GpsSzerokosc);
-        karta.Dlug = WspolrzednaTekst(FForm.Stan.GpsDlugosc);
-    }
-    karta.Id = w.Karta;
-    if (!FForm.Dane().ToDoUpdate(karta)) {
-        Dialogs().ShowMessage(QStringLiteral("Foto wysłano do Azure jako %1, ale karty nr %2 nie udało się zapisać: "
-                                             "usługa nie przyjęła zapisu.")
-                                  .arg(blob, nr));
-        return;
-    }
-    Dialogs().ShowMessage(QStringLiteral("Foto Nr %1 wysłano do Azure !  ").arg(w.Slot) + w.Nazwa +
-                          QStringLiteral("\r\nZapisano je w karcie nr %1 (%2), z której je wysłano; w edytorze jest "
-                                         "teraz inna karta.")
-                              .arg(nr, karta.Temat.trimmed()) +
-                          dopisek);
-    FForm.Lista->WypelnijListeKart();
+    const QString nazwa = w.Nazwa;
+    const int slot = w.Slot;
+    FShell.Sesja().ZapiszSlotKarty(
+        w.Karta, w.Slot, blob, zmien, this, [blob, nr, nazwa, slot, dopisek](TSaveResult wynik, const TToDo& karta) {
+            if (wynik == TSaveResult::Missing) {
+                Dialogs().ShowMessage(QStringLiteral("Foto wysłano do Azure jako %1, ale karty nr %2, z której je "
+                                                     "wysłano, nie ma już w chmurze: nie zapisano go w żadnej karcie.")
+                                          .arg(blob, nr));
+            } else if (wynik != TSaveResult::Saved) {
+                Dialogs().ShowMessage(QStringLiteral("Foto wysłano do Azure jako %1, ale karty nr %2 nie udało się "
+                                                     "zapisać: usługa nie przyjęła zapisu.")
+                                          .arg(blob, nr));
+            } else {
+                Dialogs().ShowMessage(QStringLiteral("Foto Nr %1 wysłano do Azure !  ").arg(slot) + nazwa +
+                                      QStringLiteral("\r\nZapisano je w karcie nr %1 (%2), z której je wysłano; w "
+                                                     "edytorze jest teraz inna karta.")
+                                          .arg(nr, karta.Temat.trimmed()) +
+                                      dopisek);
+            }
+        });
 }
 
 // ---- blanking --------------------------------------------------------------------------------
@@ -288,7 +294,7 @@ void TAttachmentPages::DeleteBlobFotoPytanie()
 void TAttachmentPages::DeleteBlobFoto()
 {
     const TKlientZalacznikow klient = Klient();
-    const QString blob = FForm.Stan.UsuwanyPlik;
+    const QString blob = FShell.Stan.UsuwanyPlik;
     const QImage kosz = FKosz;
     TWynikWysylki w;
     WykonajWTle([&](const TPostep&) { w = ZaslepZalacznik(klient, kosz, blob); });
@@ -296,12 +302,12 @@ void TAttachmentPages::DeleteBlobFoto()
         Dialogs().ShowMessage(w.Komunikat);
         return;
     }
-    const int n = FForm.Stan.UsuwanyNr;
+    const int n = FShell.Stan.UsuwanyNr;
     if (n >= 1 && n <= 6) {
-        FForm.Edytor->UstawZalacznik(n, QString());
+        FShell.Sesja().UstawSlot(n, QString());
         Dialogs().ShowMessage(QStringLiteral("Usunięto foto nr %1 z Azure !").arg(n));
     }
-    FForm.Edytor->ActSave2();
+    FShell.Sesja().Zapisz(TTrybZapisu::Cichy);
     UstawPrzyciskiFoto();
 }
 
@@ -342,7 +348,7 @@ bool TAttachmentPages::DownloadBlobPlik(const QString& name)
     QDir().mkpath(FolderMiniatur());
     const QString t = name.trimmed();
     const QString cel = FolderRoboczy() + QLatin1Char('/') + t;
-    const QString url = FForm.Konfiguracja().publicBlobUrl(name);
+    const QString url = FShell.Konfiguracja().publicBlobUrl(name);
     TPobranie p;
     WykonajWTle([&](const TPostep& postep) { p = PobierzDoPliku(url, cel, postep); });
     if (!p.Ok) {
@@ -369,7 +375,7 @@ void TAttachmentPages::Wyswietl(const QString& name)
     QDir().mkpath(FolderRoboczy());
     QDir().mkpath(FolderMiniatur());
     const QString cel = FolderRoboczy() + QLatin1Char('/') + name.trimmed();
-    const QString url = FForm.Konfiguracja().publicBlobUrl(name);
+    const QString url = FShell.Konfiguracja().publicBlobUrl(name);
     QPointer<TAttachmentPages> self(this);
     StartujWatek([self, cel, url] {
         const TPobranie p = PobierzDoPliku(url, cel, PostepNaPaskach(self));
@@ -406,7 +412,7 @@ void TAttachmentPages::PobierzFoto()
     SprawdzNazwePliku(nazwa);
     QDir().mkpath(folder);
     const QString cel = folder + QLatin1Char('/') + nazwa;
-    const QString url = FForm.Konfiguracja().publicBlobUrl(nazwa);
+    const QString url = FShell.Konfiguracja().publicBlobUrl(nazwa);
     TPobranie p;
     WykonajWTle([&](const TPostep& postep) { p = PobierzDoPliku(url, cel, postep); });
     if (!p.Ok) {

@@ -1,10 +1,10 @@
 #include "SettingsPage.h"
 
 #include "BackgroundDownload.h"
-#include "FormToDo.h"
 #include "Handlers.h"
 #include "Look.h"
 #include "Page.h"
+#include "Shell.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -53,7 +53,7 @@ QProgressBar* pasekPostepu(const QString& name)
 }
 }  // namespace
 
-TSettingsPage::TSettingsPage(TFormToDo& form) : QObject(&form), FForm(form)
+TSettingsPage::TSettingsPage(TShell& shell, QObject* parent) : QObject(parent), FShell(shell)
 {
     TbiTech = new TPage(QStringLiteral("TbiTech"), QStringLiteral("Dane Techniczne"), true);
     SpeedButton26 = PrzyciskIkona(TIkona::Wstecz, QStringLiteral("SpeedButton26"), QStringLiteral("Wstecz"));
@@ -187,6 +187,34 @@ TSettingsPage::TSettingsPage(TFormToDo& form) : QObject(&form), FForm(form)
     NaKlik(Button24, this, [this] { Button24Click(); });
     NaKlik(Button25, this, [this] { Button25Click(); });
     FPobieranie = new TPobieranieWTle(this);
+
+    FShell.Nawigacja().Dodaj(TStrona::TbiTech, TbiTech);
+    NaAkcje(FShell.Akcja(TAkcja::DaneTechniczne), this, [this] { SpdbtnTechClick(); });
+    WiazPrzycisk(Button20, FShell.Akcja(TAkcja::SlownikZUstawien));
+    WiazPrzycisk(Button22, FShell.Akcja(TAkcja::Uprawnienia));
+    WiazPrzycisk(Button31, FShell.Akcja(TAkcja::ZaladujMiniatury));
+    connect(&FShell, &TShell::WersjaEkranow, this, [this](int typ) { ukryjWedlugEkranow(typ); });
+    // The other areas read the settings as they stand on this page, typed or saved.
+    auto zmiana = [this] { FShell.Stan.Ustawienia = Ustawienia(); };
+    for (QLineEdit* e : {EdtHaslo, EdtNazTablica, edtID, edtImie, EdtNazwisko, EdtJakoscFoto, EdtSeparator, edtEmail})
+        connect(e, &QLineEdit::textChanged, this, zmiana);
+    connect(MemTech, &QPlainTextEdit::textChanged, this, zmiana);
+}
+
+void TSettingsPage::SpdbtnTechClick()
+{
+    ZablokujPola();
+    FShell.Nawigacja().Przejdz(TStrona::TbiTech);
+}
+
+void TSettingsPage::ukryjWedlugEkranow(int typ)
+{
+    if (typ < 2)
+        return;
+    // Rows: "Słownik", the road numbers with their memo, dictionary export and import, the text
+    // import and the two spacers beside them.
+    for (int row : {7, 12, 13, 20, 21, 22, 24, 26})
+        Wiersze[row - 1]->hide();
 }
 
 void TSettingsPage::WczytajUstawienia()
@@ -230,7 +258,7 @@ TUstawienia TSettingsPage::Ustawienia() const
 void TSettingsPage::ActZapisTechExecute()
 {
     ZapiszUstawienia(Ustawienia());
-    FForm.CtaList->trigger();
+    FShell.Nawigacja().Przejdz(TStrona::TbiList);
 }
 
 void TSettingsPage::ActCtaListExecute()
@@ -238,7 +266,7 @@ void TSettingsPage::ActCtaListExecute()
     EdtNazTablica->setReadOnly(true);
     EdtNazTablica->setEchoMode(QLineEdit::Password);
     edtOdblokuj->clear();
-    FForm.CtaList->trigger();
+    FShell.Nawigacja().Przejdz(TStrona::TbiList);
 }
 
 void TSettingsPage::ZablokujPola()
@@ -251,7 +279,7 @@ void TSettingsPage::ZablokujPola()
 
 void TSettingsPage::Button21Click()
 {
-    const QString kod = FForm.Konfiguracja().AdminCode;
+    const QString kod = FShell.Konfiguracja().AdminCode;
     if (kod.isEmpty() || edtOdblokuj->text().trimmed() != kod)
         return;
     EdtNazTablica->setEchoMode(QLineEdit::Normal);

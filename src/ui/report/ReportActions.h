@@ -14,11 +14,12 @@ class QProgressBar;
 class QThread;
 class QTimer;
 class QToolButton;
-class TFormToDo;
+class TShell;
 
 class TReportActions final : public QObject {
+    Q_OBJECT
 public:
-    explicit TReportActions(TFormToDo& form);
+    TReportActions(TShell& shell, QObject* parent);
     ~TReportActions() override;
 
     void SpdbtnRaportPdfClick();
@@ -37,7 +38,7 @@ private:
     void poPobraniu();
     void zapiszRaport(TRaportKarty raport);
 
-    TFormToDo& FForm;
+    TShell& FShell;
     QThread* FWatek = nullptr;
     QTimer* FZegar;
     std::shared_ptr<TPobieranie> FPobieranie;

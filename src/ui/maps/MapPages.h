@@ -11,26 +11,26 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QToolButton;
-class TFormToDo;
 class TPage;
+class TShell;
 class TUdostepnianie;
 
 class TMapPages final : public QObject {
+    Q_OBJECT
 public:
-    explicit TMapPages(TFormToDo& form);
-    // Connects the buttons of the other pages that lead here (run once every page exists).
-    void Polacz();
+    TMapPages(TShell& shell, QObject* parent);
 
     // Asks for the location permission each time a card is opened; the first granted answer
     // starts the position reports.
     void SprawdzUprawnieniaGPS();
     void LocationSensor1LocationChanged(const TPozycja& stara, const TPozycja& nowa);
 
+    // The open card's place (its coordinates as typed).
     void ActGPSExecute();
     void cmbMapTypeChange();
-    void ActGPSZRMExecute();
+    // A dictionary entry's place.
+    void ActGPSZRMExecute(const QString& szerokosc, const QString& dlugosc);
     void cmbMapType2Change();
-    void SpeedButton45Click();  // "Pobierz GPS"
 
     TPage* TbiGPS;
     TPage* TbiGPSZRM;
@@ -39,8 +39,6 @@ public:
     QComboBox* cmbMapType;
     QToolButton* SpeedButton50;  // back to the dictionary entry
     QComboBox* cmbMapType2;
-    QAction* ActGPS;
-    QAction* ActGPSZRM;
     // The page's one live browser, the newest; none until the page is first shown.
     QWidget* PrzegladarkaGPS = nullptr;
     QWidget* PrzegladarkaGPSZRM = nullptr;
@@ -50,5 +48,6 @@ private:
     void nawiguj(QWidget* view, int index, const QString& szer, const QString& dl);
     QWidget* nowaPrzegladarka(TPage* page, QWidget*& current);
 
-    TFormToDo& FForm;
+    TShell& FShell;
+    QString FSzerokoscZRM, FDlugoscZRM;  // the entry the dictionary map shows
 };

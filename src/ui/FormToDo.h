@@ -58,6 +58,7 @@ public:
     TPage* Strona(TStrona strona) const;
     QAction* Cta(TStrona strona) const;
     QWidget* ActivePage() const;
+    TPageControl* Strony() const { return TbctrlMain; }
     // An area of the window, for tests and tools (the window holds no public pointer to one).
     template <class T>
     T* Obszar() const

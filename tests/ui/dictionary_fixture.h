@@ -75,7 +75,7 @@ protected:
     QList<int> listedZrm() const
     {
         QList<int> ids;
-        const TZRMListModel* m = form->Slownik->Model;
+        const TZRMListModel* m = form->Obszar<TDictionaryPages>()->Model;
         for (int i = 0; i < m->rowCount(); ++i)
             ids << m->idWiersza(i);
         return ids;
@@ -83,14 +83,14 @@ protected:
     QList<int> listedUpra() const
     {
         QList<int> ids;
-        const TUpraListModel* m = form->Uprawnienia->Model;
+        const TUpraListModel* m = form->Obszar<TPermissionPages>()->Model;
         for (int i = 0; i < m->rowCount(); ++i)
             ids << m->wiersz(i).Id;
         return ids;
     }
     int selectedRow() const
     {
-        const QModelIndexList sel = form->Slownik->LstvwZRMs->selectionModel()->selectedIndexes();
+        const QModelIndexList sel = form->Obszar<TDictionaryPages>()->LstvwZRMs->selectionModel()->selectedIndexes();
         return sel.size() == 1 ? sel[0].row() : -1;
     }
 
@@ -106,8 +106,10 @@ protected:
         form = std::make_unique<TFormToDo>(*dane, config);
         form->show();
         form->FormCreate();
-        form->SpdbtnTechClick();
-        ASSERT_EQ(form->ActivePage(), form->TbiTech);
+        ASSERT_TRUE(waitFor([&] { return form->PoStarcieGotowe(); })) << "start-up did not end";
+        idle();
+        form->Obszar<TSettingsPage>()->SpdbtnTechClick();
+        ASSERT_EQ(form->ActivePage(), form->Strona(TStrona::TbiTech));
     }
 
     std::unique_ptr<TZawodneDane> dane;

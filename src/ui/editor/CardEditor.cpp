@@ -395,6 +395,9 @@ void TCardEditor::ActSave()
                                "Azure to ") +
                 UpraUzytkownika.Limit + QStringLiteral("\r\n") + QStringLiteral("\r\n") +
                 QStringLiteral("ale nic to, zawsze możemy to zmienić ... "));
+            // The list is read and shown all the same; the typed card stays in the editor.
+            Q_EMIT FShell.OdswiezListeKart(-1);
+            FShell.Nawigacja().Przejdz(TStrona::TbiList);
             return;
         }
     }

@@ -9,21 +9,38 @@
 
 namespace {
 int nr(TStrona s) { return static_cast<int>(s); }
+
+const char* const kAkcjeStron[kLiczbaStron] = {
+    "CtaList",  "CtaEdit", "CtaMemo",     "CtaFoto", "CtaFotoMax", "CtaGPS",    "CtaFiltr",    "CtaTech",
+    "CtaZRM",   "CtaZRMEdit", "CtaZRMFiltr", "CtaUpra", "CtaUpraEdit", "CtaGPSZRM", "CtaMiniatury",
+};
 }  // namespace
 
-TNawigacja::TNawigacja(TPageControl* strony, QObject* parent) : QObject(parent), FStrony(strony) {}
+TNawigacja::TNawigacja(TPageControl* strony, QObject* parent) : QObject(parent), FStrony(strony)
+{
+    // Every change-page action exists from the start, so an area can bind a button to a page
+    // whose area is made later; until the page is there the action does nothing.
+    for (int i = 0; i < kLiczbaStron; ++i) {
+        auto* a = new QAction(this);
+        a->setObjectName(QLatin1String(kAkcjeStron[i]));
+        connect(a, &QAction::triggered, this, [this, i] {
+            if (FPages[i])
+                FStrony->SetActiveTabWithTransition(FPages[i]);
+        });
+        FCta[i] = a;
+    }
+}
 
 void TNawigacja::Dodaj(TStrona strona, TPage* page)
 {
     FPages[nr(strona)] = page;
-    if (FStrony->indexOf(page) < 0)
-        FStrony->addWidget(page);
-    if (FCta[nr(strona)])
-        return;
-    auto* a = new QAction(this);
-    a->setObjectName(QStringLiteral("Cta") + page->objectName().mid(3));
-    connect(a, &QAction::triggered, this, [this, strona] { FStrony->SetActiveTabWithTransition(FPages[nr(strona)]); });
-    FCta[nr(strona)] = a;
+    // The page control keeps the pages in their fixed order, whichever area made its page first.
+    if (FStrony->indexOf(page) < 0) {
+        int przed = 0;
+        for (int i = 0; i < nr(strona); ++i)
+            przed += FPages[i] && FStrony->indexOf(FPages[i]) >= 0 ? 1 : 0;
+        FStrony->insertWidget(przed, page);
+    }
 }
 
 TPage* TNawigacja::Strona(TStrona strona) const { return FPages[nr(strona)]; }

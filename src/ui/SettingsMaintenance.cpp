@@ -4,7 +4,6 @@
 #include "SettingsPage.h"
 
 #include "BackgroundDownload.h"
-#include "DMToDo.h"
 #include "Dialogs.h"
 #include "FormToDo.h"
 #include "Globals.h"
@@ -12,6 +11,7 @@
 #include "Platform.h"
 #include "Settings.h"
 #include "WorkFolder.h"
+#include "ZRMDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,19 +34,17 @@ void zapytaj(const QString& pytanie, std::function<void()> naTak)
                             });
 }
 
-TZRMDatabase& slownik(TFormToDo& form)
+IZRMFiles& slownik(TFormToDo& form)
 {
-    auto* dm = dynamic_cast<TDMToDo*>(&form.Dane());
-    if (!dm)
+    IZRMFiles* pliki = form.Dane().ZRMFiles();
+    if (!pliki)
         throw TAppError(QStringLiteral("Słownik [mosty.db] nie jest dostępny."));
-    return dm->Dictionary();
+    return *pliki;
 }
 
 QString liczbaPozycji(TFormToDo& form)
 {
-    TZRMList lista;
-    form.Dane().ZRMList(&lista);
-    return QStringLiteral("\r\n\r\nLiczba pozycji w słowniku: %1").arg(lista.size());
+    return QStringLiteral("\r\n\r\nLiczba pozycji w słowniku: %1").arg(slownik(form).Count());
 }
 }  // namespace
 
@@ -201,7 +199,7 @@ void TSettingsPage::Button23Click()
                            "plik [mosty.db] zostanie umieszczony w pamięci wewnętrznej Twojego smartfona, w folderze "
                            "[Download]"),
             [this] {
-                TZRMDatabase& db = slownik(FForm);
+                IZRMFiles& db = slownik(FForm);
                 const TMostyDbKopia k = TZRMDatabase::SciezkiEksportuMostyDb();
                 Dialogs().ShowMessage(k.Zrodlo + QStringLiteral("\r\n") + k.Cel);
                 try {
@@ -218,7 +216,7 @@ void TSettingsPage::Button24Click()
                            "to wcześniej upewnij się, że taki plik o nazwie [mosty.db] znajduje się w pamięci "
                            "wewnętrznej Twojego smartfona w folderze [Download]"),
             [this] {
-                TZRMDatabase& db = slownik(FForm);
+                IZRMFiles& db = slownik(FForm);
                 const TMostyDbKopia k = TZRMDatabase::SciezkiImportuMostyDb();
                 Dialogs().ShowMessage(k.Zrodlo + QStringLiteral("\r\n") + k.Cel);
                 QString wynik;
@@ -242,7 +240,7 @@ void TSettingsPage::Button25Click()
                            "?\r\n\r\nPamietaj, baza [mosty.db] zostanie wyzerowana a plik [zrm.txt] musi być obecny w "
                            "katologu programu !!! ..."),
             [this] {
-                TZRMDatabase& db = slownik(FForm);
+                IZRMFiles& db = slownik(FForm);
                 Dialogs().ShowMessage(SciezkaPliku(QStringLiteral("M")) + QStringLiteral("\r\n") +
                                       SciezkaPliku(QStringLiteral("X")));
                 db.ImportZRMzTxt();

@@ -4,6 +4,7 @@
 #include "IDGen.h"
 #include "Platform.h"
 #include "Settings.h"
+#include "UpraRules.h"
 
 #include <QJsonObject>
 #include <limits>
@@ -156,6 +157,13 @@ std::pair<QString, QString> nowTexts()
     return {LocaleFormats().shortDate(now.date()), LocaleFormats().longTime(now.time())};
 }
 
+// A field the user left empty (or blank) takes the create's value; anything typed stays.
+void orDefault(QString& field, const QString& value)
+{
+    if (field.trimmed().isEmpty())
+        field = value;
+}
+
 TSaveResult saveResult(const TTableResponse& r)
 {
     if (r.ok())
@@ -218,12 +226,16 @@ qint64 TDMToDo::NextUpraId() { return ++MaxIdUpra; }
 
 int TDMToDo::ToDoCreate(const TToDo& card)
 {
+    // What the user typed is stored; the placeholder title, the present moment, the zero
+    // coordinates and the settings' initials fill only the fields left empty.
     TToDo stored = card;
-    stored.Temat = QStringLiteral("Wpisz tutaj tytuł ...");
-    std::tie(stored.Kiedy, stored.Czas) = nowTexts();
-    stored.Szerok = QStringLiteral("0");
-    stored.Dlug = QStringLiteral("0");
-    stored.Inicjal = Inicjaly;
+    const auto [dzis, teraz] = nowTexts();
+    orDefault(stored.Temat, QStringLiteral("Wpisz tutaj tytuł ..."));
+    orDefault(stored.Kiedy, dzis);
+    orDefault(stored.Czas, teraz);
+    orDefault(stored.Szerok, QStringLiteral("0"));
+    orDefault(stored.Dlug, QStringLiteral("0"));
+    orDefault(stored.Inicjal, Inicjaly);
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         const int id = checkedId(NextToDoId(), QStringLiteral("karty"));
         TTableRow row = keyRow(keyOf(id));
@@ -312,13 +324,11 @@ void TDMToDo::ZRMList(TZRMList* list) { FDictionary->ZRMList(list); }
 
 int TDMToDo::UpraCreate(const TUpra& record)
 {
-    TUpra stored = record;
-    stored.Blokada = QStringLiteral("N");
+    // The role, limit, screen set, blocking and message as the author typed them, the usual
+    // values for those left empty; a new user has no entries yet and starts now.
+    TUpra stored = UpraZDomyslnymi(record);
     stored.Ilewejsc = QStringLiteral("0");
     std::tie(stored.Kiedy, stored.Czas) = nowTexts();
-    stored.Kto = QStringLiteral("U");
-    stored.Limit = QStringLiteral("10");
-    stored.Typ = QStringLiteral("1");
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         const int id = checkedId(NextUpraId(), QStringLiteral("użytkownika"));
         TTableRow row = keyRow(keyOf(id));

@@ -8,6 +8,7 @@
 #include "Look.h"
 #include "Page.h"
 #include "UpraListModel.h"
+#include "UpraRules.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -255,6 +256,11 @@ void TPermissionPages::ActSaveUpraExecute()
     }
     TUpra u = CzytajRekord();
     const int id = FForm.Stan.FCurrentIdUpra;
+    // A new record's empty fields take the usual values when it is stored.
+    if (const QString blad = SprawdzUpra(id < 0 ? UpraZDomyslnymi(u) : u); !blad.isEmpty()) {
+        Dialogs().ShowMessage(blad);
+        return;
+    }
     bool zapisany;
     if (id < 0) {
         zapisany = FForm.Dane().UpraCreate(u) != -1;

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+class IZRMFiles;
+
 struct TToDo {
     int Id = 0;
     QString Temat;
@@ -79,11 +81,18 @@ struct TUpra {
 // The service's version of a stored record: its ETag and when the service last changed it.
 struct TRecordVersion {
     QString ETag;
-    QDateTime Changed;  // UTC
-};
-enum class TSaveResult { Saved, Conflict /*412: changed by someone else*/, Missing /*404*/, Refused };
+    QDateTime Changed;  // in UTC; invalid when the service gave no time
 
-class IZRMFiles;
+    friend bool operator==(const TRecordVersion&, const TRecordVersion&) = default;
+};
+
+// What became of a conditional save or delete.
+enum class TSaveResult {
+    Saved,
+    Conflict,  // the stored record is no longer the version given (412): someone else changed it
+    Missing,   // there is no such record (404)
+    Refused,   // any other refusal, or no answer
+};
 
 using TToDoList = QList<TToDo>;
 using TZRMList = QList<TZRM>;
@@ -115,9 +124,12 @@ public:
     virtual bool UpraDelete(int id) = 0;
     virtual void UpraList(TUpraList* list) = 0;
 
-    // Versioned access: the read gives the stored version; an update or delete with a non-empty
-    // ETag holds only while the stored record still has it (Conflict otherwise); an empty ETag
-    // is unconditional. Stores without versions fall back to the plain operations.
+    // Versioned forms of the card and permission operations, so that a save made from an old
+    // read cannot wipe a change stored meanwhile. The defaults fall back to the plain
+    // operations (unconditional, no version known) for stores that keep no versions.
+    // A read also gives the stored version. A conditional save or delete takes the ETag of
+    // that read; an empty ETag makes it unconditional. On Saved, *stored (when given) receives
+    // the version the service now holds; on any other result it is left as it was.
     virtual bool ToDoReadVersion(int id, TToDo& card, TRecordVersion& version)
     {
         version = {};
@@ -126,9 +138,11 @@ public:
     virtual TSaveResult ToDoUpdateIf(const TToDo& card, const QString& etag, TRecordVersion* stored = nullptr)
     {
         Q_UNUSED(etag);
+        if (!ToDoUpdate(card))
+            return TSaveResult::Refused;
         if (stored)
             *stored = {};
-        return ToDoUpdate(card) ? TSaveResult::Saved : TSaveResult::Refused;
+        return TSaveResult::Saved;
     }
     virtual TSaveResult ToDoDeleteIf(int id, const QString& etag)
     {
@@ -143,15 +157,19 @@ public:
     virtual TSaveResult UpraUpdateIf(const TUpra& record, const QString& etag, TRecordVersion* stored = nullptr)
     {
         Q_UNUSED(etag);
+        if (!UpraUpdate(record))
+            return TSaveResult::Refused;
         if (stored)
             *stored = {};
-        return UpraUpdate(record) ? TSaveResult::Saved : TSaveResult::Refused;
+        return TSaveResult::Saved;
     }
     virtual TSaveResult UpraDeleteIf(int id, const QString& etag)
     {
         Q_UNUSED(etag);
         return UpraDelete(id) ? TSaveResult::Saved : TSaveResult::Refused;
     }
-    // The whole-file dictionary operations; null where there is no dictionary.
+
+    // The whole-file dictionary operations (import from text, copy out and in, count); null
+    // where there is no dictionary.
     virtual IZRMFiles* ZRMFiles() { return nullptr; }
 };

@@ -56,6 +56,8 @@ TEST_F(EditorTest, AddWithinTheLimitStoresAndSelectsTheNewCard)
     card({});
     startSignedIn({}, QStringLiteral("2"));
     typeNewCard();
+    form->Obszar<TCardEditor>()->MemoTemat->setPlainText(QStringLiteral("Przegląd wiosenny"));
+    form->Obszar<TCardEditor>()->EdtSzerok->setText(QStringLiteral("51.5"));
     form->Obszar<TCardEditor>()->SpdbtnSave->click();
     idle();
     EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -68,7 +70,9 @@ TEST_F(EditorTest, AddWithinTheLimitStoresAndSelectsTheNewCard)
     TToDo stored;
     ASSERT_TRUE(dm->ToDoRead(ids.last(), stored));
     EXPECT_EQ(stored.Miejsc, QStringLiteral("Zwoleń"));
-    EXPECT_EQ(stored.Temat, QStringLiteral("Wpisz tutaj tytuł ..."));  // set by the create
+    EXPECT_EQ(stored.Temat, QStringLiteral("Przegląd wiosenny"));  // what was typed is kept
+    EXPECT_EQ(stored.Szerok, QStringLiteral("51.5"));
+    EXPECT_EQ(stored.Dlug, QStringLiteral("0"));  // left empty: the create's value
     EXPECT_EQ(stored.Inicjal, QStringLiteral("JK"));
 }
 

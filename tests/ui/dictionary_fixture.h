@@ -34,6 +34,19 @@ public:
     bool UpraUpdate(const TUpra& u) override { return FReal.UpraUpdate(u); }
     bool UpraDelete(int id) override { return FReal.UpraDelete(id); }
     void UpraList(TUpraList* l) override { FReal.UpraList(l); }
+    bool ToDoReadVersion(int id, TToDo& c, TRecordVersion& v) override { return FReal.ToDoReadVersion(id, c, v); }
+    TSaveResult ToDoUpdateIf(const TToDo& c, const QString& e, TRecordVersion* s) override
+    {
+        return FReal.ToDoUpdateIf(c, e, s);
+    }
+    TSaveResult ToDoDeleteIf(int id, const QString& e) override { return FReal.ToDoDeleteIf(id, e); }
+    bool UpraReadVersion(int id, TUpra& u, TRecordVersion& v) override { return FReal.UpraReadVersion(id, u, v); }
+    TSaveResult UpraUpdateIf(const TUpra& u, const QString& e, TRecordVersion* s) override
+    {
+        return FReal.UpraUpdateIf(u, e, s);
+    }
+    TSaveResult UpraDeleteIf(int id, const QString& e) override { return FReal.UpraDeleteIf(id, e); }
+    IZRMFiles* ZRMFiles() override { return FReal.ZRMFiles(); }
 
 private:
     IToDoData& FReal;

@@ -38,7 +38,7 @@ protected:
         QListView* v = form->Obszar<TPermissionPages>()->LstvwUpras;
         const QRect r = v->visualRect(v->model()->index(row, 0));
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
-    idle();
+        idle();
     }
 };
 
@@ -124,7 +124,7 @@ TEST_F(UpraTest, AChiefSeesAndChangesOnlyHisScreenSetWithoutAuthors)
     EXPECT_EQ(dialogs.shown.size(), 1);
 }
 
-TEST_F(UpraTest, TheAuthorSeesEveryoneAddsARecordAndPromotesIt)
+TEST_F(UpraTest, TheAuthorSeesEveryoneAddsARecordAsTypedAndChangesIt)
 {
     open(QStringLiteral("A"));
     TPermissionPages* p = form->Obszar<TPermissionPages>();
@@ -151,16 +151,17 @@ TEST_F(UpraTest, TheAuthorSeesEveryoneAddsARecordAndPromotesIt)
     const int nowy = listedUpra().last();
     TUpra stored = storedUser(nowy);
     EXPECT_EQ(stored.Imie, QStringLiteral("Ewa"));
-    EXPECT_EQ(stored.Kto, QStringLiteral("U"));
-    EXPECT_EQ(stored.Limit, QStringLiteral("10"));
-    EXPECT_EQ(stored.Typ, QStringLiteral("1"));
+    EXPECT_EQ(stored.Kto, QStringLiteral("N"));    // as typed
+    EXPECT_EQ(stored.Limit, QStringLiteral("999"));
+    EXPECT_EQ(stored.Typ, QStringLiteral("1"));    // left empty: the usual value
+    EXPECT_EQ(stored.Blokada, QStringLiteral("N"));
 
     clickRow(7);
     ASSERT_EQ(form->Stan().FCurrentIdUpra, nowy);
-    p->edtUpraKto->setText(QStringLiteral("N"));
+    p->edtUpraKto->setText(QStringLiteral("A"));
     p->SpdbtnSaveUpra->click();
     idle();
-    EXPECT_EQ(storedUser(nowy).Kto, QStringLiteral("N"));
+    EXPECT_EQ(storedUser(nowy).Kto, QStringLiteral("A"));
 
     // Deleting from the editor asks first.
     clickRow(7);
@@ -224,4 +225,51 @@ TEST_F(UpraTest, DeclinedAndFailedWritesLeaveTheRecordsAndSaySo)
     EXPECT_TRUE(dialogs.shown[1].Text.contains(QStringLiteral("NIE została usunięta"))) << dialogs.shown[1].Text.toStdString();
     EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiUpra));
     EXPECT_EQ(listedUpra(), (QList<int>{1, 2, 3, 5, 6, 7}));
+}
+
+TEST_F(UpraTest, AWrongRoleLimitOrScreenSetIsRefusedByNameAndNothingIsStored)
+{
+    open(QStringLiteral("A"));
+    TPermissionPages* p = form->Obszar<TPermissionPages>();
+    const struct {
+        const char* kto;
+        const char* limit;
+        const char* typ;
+        const char* pole;
+    } zle[] = {{"X", "5", "1", "„Uprawnienia”"},
+               {"U", "abc", "1", "„Limit wierszy w bazie Azure”"},
+               {"U", "5", "0", "„Wersja ekranów dla użytkownika”"}};
+    for (const auto& z : zle) {
+        SCOPED_TRACE(z.pole);
+        // A new record and a change of record 3 alike.
+        for (const bool nowy : {true, false}) {
+            dialogs.clear();
+            if (nowy) {
+                p->SpdbtnAddUpra->click();
+                idle();
+                p->edtUpraImie->setText(QStringLiteral("Nowy"));
+            } else {
+                clickRow(2);
+                idle();
+                ASSERT_EQ(form->Stan().FCurrentIdUpra, 3);
+            }
+            p->edtUpraKto->setText(QString::fromLatin1(z.kto));
+            p->edtUpraLimit->setText(QString::fromLatin1(z.limit));
+            p->edtUpraTyp->setText(QString::fromLatin1(z.typ));
+            p->SpdbtnSaveUpra->click();
+            idle();
+            ASSERT_EQ(dialogs.shown.size(), 1);
+            EXPECT_TRUE(dialogs.shown[0].Text.contains(QString::fromUtf8(z.pole))) << dialogs.shown[0].Text.toStdString();
+            EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiUpraEdit));  // the typed values stay
+            EXPECT_EQ(p->edtUpraLimit->text(), QString::fromLatin1(z.limit));
+            form->Cta(TStrona::TbiUpra)->trigger();
+        }
+        TUpraList wTabeli;
+        dm->UpraList(&wTabeli);
+        EXPECT_EQ(wTabeli.size(), 7);
+        const TUpra trzy = storedUser(3);
+        EXPECT_EQ(trzy.Kto, QStringLiteral("U"));
+        EXPECT_EQ(trzy.Limit, QStringLiteral("50"));
+        EXPECT_EQ(trzy.Typ, QStringLiteral("1"));
+    }
 }

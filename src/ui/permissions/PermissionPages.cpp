@@ -9,6 +9,7 @@
 #include "Platform.h"
 #include "Shell.h"
 #include "UpraListModel.h"
+#include "UpraRules.h"
 #include "WorkQueue.h"
 
 #include <QGridLayout>
@@ -294,6 +295,11 @@ void TPermissionPages::zapiszRekord(bool nadpisz)
 {
     TUpra u = CzytajRekord();
     const int id = FShell.Stan.FCurrentIdUpra;
+    // A new record's empty fields take the usual values when it is stored.
+    if (const QString blad = SprawdzUpra(id < 0 ? UpraZDomyslnymi(u) : u); !blad.isEmpty()) {
+        Dialogs().ShowMessage(blad);
+        return;
+    }
     u.Id = id;
     const QString etag = nadpisz ? QString() : FWersja.ETag;
     struct TZapis {

@@ -4,7 +4,6 @@
 #include "SettingsPage.h"
 
 #include "BackgroundDownload.h"
-#include "DMToDo.h"
 #include "Dialogs.h"
 #include "Shell.h"
 #include "Globals.h"
@@ -12,6 +11,7 @@
 #include "Platform.h"
 #include "Settings.h"
 #include "WorkFolder.h"
+#include "ZRMDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,19 +34,17 @@ void zapytaj(const QString& pytanie, std::function<void()> naTak)
                             });
 }
 
-TZRMDatabase& slownik(TShell& shell)
+IZRMFiles& slownik(TShell& shell)
 {
-    auto* dm = dynamic_cast<TDMToDo*>(&shell.Dane());
-    if (!dm)
+    IZRMFiles* pliki = shell.Dane().ZRMFiles();
+    if (!pliki)
         throw TAppError(QStringLiteral("Słownik [mosty.db] nie jest dostępny."));
-    return dm->Dictionary();
+    return *pliki;
 }
 
 QString liczbaPozycji(TShell& shell)
 {
-    TZRMList lista;
-    shell.Dane().ZRMList(&lista);
-    return QStringLiteral("\r\n\r\nLiczba pozycji w słowniku: %1").arg(lista.size());
+    return QStringLiteral("\r\n\r\nLiczba pozycji w słowniku: %1").arg(slownik(shell).Count());
 }
 }  // namespace
 
@@ -212,7 +210,7 @@ void TSettingsPage::Button23Click()
                            "plik [mosty.db] zostanie umieszczony w pamięci wewnętrznej Twojego smartfona, w folderze "
                            "[Download]"),
             [this] {
-                TZRMDatabase& db = slownik(FShell);
+                IZRMFiles& db = slownik(FShell);
                 const TMostyDbKopia k = TZRMDatabase::SciezkiEksportuMostyDb();
                 Dialogs().ShowMessage(k.Zrodlo + QStringLiteral("\r\n") + k.Cel);
                 try {
@@ -229,7 +227,7 @@ void TSettingsPage::Button24Click()
                            "to wcześniej upewnij się, że taki plik o nazwie [mosty.db] znajduje się w pamięci "
                            "wewnętrznej Twojego smartfona w folderze [Download]"),
             [this] {
-                TZRMDatabase& db = slownik(FShell);
+                IZRMFiles& db = slownik(FShell);
                 const TMostyDbKopia k = TZRMDatabase::SciezkiImportuMostyDb();
                 Dialogs().ShowMessage(k.Zrodlo + QStringLiteral("\r\n") + k.Cel);
                 QString wynik;
@@ -253,7 +251,7 @@ void TSettingsPage::Button25Click()
                            "?\r\n\r\nPamietaj, baza [mosty.db] zostanie wyzerowana a plik [zrm.txt] musi być obecny w "
                            "katologu programu !!! ..."),
             [this] {
-                TZRMDatabase& db = slownik(FShell);
+                IZRMFiles& db = slownik(FShell);
                 Dialogs().ShowMessage(SciezkaPliku(QStringLiteral("M")) + QStringLiteral("\r\n") +
                                       SciezkaPliku(QStringLiteral("X")));
                 db.ImportZRMzTxt();

@@ -314,7 +314,6 @@ TEST_F(AttachmentsTest, SendFinishingAfterAnotherCardWasOpenedWritesOnlyTheCardI
     pages().UstawObraz(sent);
     dialogs.answer(TModalResult::Yes);
     pages().SpeedButton19->click();
-    idle();
     // Before the send ends: another card, another slot, another picture.
     form->Obszar<TCardList>()->LstvwToDosItemClick(idB);
     idle();

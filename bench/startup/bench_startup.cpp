@@ -46,6 +46,8 @@ const QString kState = QStringLiteral(AZRM_BENCH_STATE);
 // Starts a program and times the lines it prints, from just before the start.
 struct TRun {
     double shownMs = -1;
+    double readyMs = -1;
+    double filledMs = -1;
     double listedMs = -1;
     int listed = -1;
 };
@@ -68,6 +70,10 @@ TRun run(const QString& program, const QStringList& args, const QString& dir)
             const double ms = t.nsecsElapsed() / 1e6;
             if (line == "shown")
                 r.shownMs = ms;
+            else if (line == "ready")
+                r.readyMs = ms;
+            else if (line == "filled")
+                r.filledMs = ms;
             else if (line.startsWith("listed ")) {
                 r.listedMs = ms;
                 r.listed = line.mid(7).toInt();
@@ -121,7 +127,7 @@ int main(int argc, char** argv)
     }
 
     // 1. Window start.
-    std::vector<double> bare, text, shown, listed;
+    std::vector<double> bare, text, shown, ready, filled, listed;
     const QStringList windowArgs{QString::number(emulator.tablePort()), cardTable, upraTable, QStringLiteral("1")};
     for (int r = 0; r < rounds; ++r) {
         auto runBare = [&] { bare.push_back(run(QStringLiteral(AZRM_BENCH_BARE), {}, work.path()).shownMs); };
@@ -133,6 +139,8 @@ int main(int argc, char** argv)
             if (w.listed != cards)
                 BenchFail(QStringLiteral("the window listed %1 cards, not %2").arg(w.listed).arg(cards));
             shown.push_back(w.shownMs);
+            ready.push_back(w.readyMs);
+            filled.push_back(w.filledMs);
             listed.push_back(w.listedMs);
         };
         const std::function<void()> order[3] = {runBare, runWindow, runText};
@@ -196,6 +204,9 @@ int main(int argc, char** argv)
     std::printf("  sum of its parts           %8.1f ms   (captioned window %.1f + read %.1f + view fill %.1f)\n",
                 parts, mText, mRead, mFill);
     std::printf("  ratio %.2f (target <= 1.1)\n", mListed / parts);
+    std::printf("  the window's way there (medians from process start): first paint %.1f ms, start-up ended "
+                "(probe, settings, permission read) %.1f ms, rows in the list %.1f ms, painted %.1f ms\n",
+                mShown, Median(ready), Median(filled), mListed);
     const bool ok = mShown / mText <= 1.5 && mFill / mRead < 0.10 && mListed / parts <= 1.1;
     // A missed target is a finding to read, not a failed run: the figures above say by how much.
     std::printf("%s\n", ok ? "targets met" : "target missed (see the ratios above)");

@@ -1,8 +1,8 @@
 // The program as it starts, pointed at the benchmark's emulator: the same application object,
 // data module and window as src/exe/main.cpp, with the settings kept in memory instead of the
-// user's store. Prints "shown" at the window's first paint and "listed N" once the start-up's
-// list fill has been painted (the fill is read off the window's thread and lands after the
-// start-up has ended), then ends.
+// user's store. Prints "shown" at the window's first paint, "ready" when the start-up has ended
+// (PoStarcie), "filled" when the list's rows arrive and "listed N" once they have been painted
+// (the fill is read off the window's thread and lands after the start-up has ended), then ends.
 //
 //   bench_startup_window TABLE_PORT CARD_TABLE PERMISSION_TABLE USER_ID
 #include "CardList.h"
@@ -101,10 +101,15 @@ int main(int argc, char** argv)
         app.installEventFilter(&first);
         // The start-up queues the list's read and ends; the rows arrive with one model reset.
         QObject::connect(lista->Model, &QAbstractItemModel::modelReset, &app, [&] {
-            if (form.PoStarcieGotowe())
-                first.Wypelniona(lista->Model->rowCount());
+            if (!form.PoStarcieGotowe())
+                return;
+            std::puts("filled");
+            std::fflush(stdout);
+            first.Wypelniona(lista->Model->rowCount());
         });
         QObject::connect(&form, &TFormToDo::PoStarcie, &app, [&] {
+            std::puts("ready");
+            std::fflush(stdout);
             for (const TShownDialog& d : dialogs.shown)
                 std::fprintf(stderr, "dialog: %s\n", qPrintable(d.Text));
             // Turned away, or nothing to read: no fill will come.

@@ -3,7 +3,8 @@
 //  (a) a 20 MiB PDF through UploadBlobPDF (file read, upload, slot) until the window is free
 //      again, against the official JavaScript blob client uploading the same file, ratio of
 //      medians (target <= 1.0). The silent save that follows runs off the window's thread; the
-//      time until the card is stored is printed beside it.
+//      time until the card is stored is printed beside it, and the transfer without the window
+//      (on this thread, and on a thread started for it), which says where a gap lies.
 //  (b) the thumbnails screen filled from six 2048x2048 JPEG thumbnails against decoding those
 //      six files at full size with Qt, ratio of medians (target <= 0.25);
 //  (c) the worst lateness of a 5 ms timer on the window's thread while a 2048x2048 photo is sent
@@ -44,6 +45,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <thread>
 #include <cstdio>
 #include <ctime>
 
@@ -348,7 +350,7 @@ int main(int argc, char** argv)
                 f.write(piece);
             }
         }
-        std::vector<double> ours, stored, theirs, alone;
+        std::vector<double> ours, stored, theirs, alone, onThread;
         {
             TBenchBlobPeer peer(conn, KontenerZalacznikow(), pdf);
             TKlientZalacznikow klient;
@@ -375,28 +377,38 @@ int main(int argc, char** argv)
                 stored.push_back(savedMs);
             };
             auto runTheirs = [&] { theirs.push_back(peer.run("up peer.pdf")); };
-            // The same file read and upload without the window, on this thread.
-            auto runAlone = [&] {
+            // The same file read and upload without the window: on this thread, and on a thread
+            // started for it as the window starts one.
+            auto upload = [&](std::vector<double>& into) {
                 QElapsedTimer t;
                 t.start();
                 const TWynikWysylki r = WyslijPlikZalacznika(klient, pdf, QStringLiteral("bench-alone"), QStringLiteral(".pdf"));
-                alone.push_back(t.nsecsElapsed() / 1e6);
+                into.push_back(t.nsecsElapsed() / 1e6);
                 if (!r.Ok)
                     BenchFail(QStringLiteral("WyslijPlikZalacznika: %1").arg(r.Komunikat));
             };
+            auto runAlone = [&] { upload(alone); };
+            auto runThread = [&] {
+                QElapsedTimer t;
+                t.start();
+                std::thread([&] { upload(onThread); }).join();
+                onThread.back() = t.nsecsElapsed() / 1e6;
+            };
             // Rotating who goes first, so none always meets the emulator still busy.
-            const std::function<void()> order[3] = {runOurs, runTheirs, runAlone};
+            const std::function<void()> order[4] = {runOurs, runTheirs, runAlone, runThread};
             for (int r = 0; r < rounds; ++r)
-                for (int k = 0; k < 3; ++k)
-                    order[(r + k) % 3]();
+                for (int k = 0; k < 4; ++k)
+                    order[(r + k) % 4]();
         }
         const double a = Median(ours) / Median(theirs);
         std::printf("(a) 20 MiB PDF upload: UploadBlobPDF until the window is free median %.1f ms, "
                     "@azure/storage-blob median %.1f ms, ratio %.2f (target <= 1.0)%s;\n"
                     "    until the silent save has stored the card median %.1f ms, ratio %.2f;\n"
-                    "    the file read and upload alone (WyslijPlikZalacznika, no window) median %.1f ms, ratio %.2f\n",
+                    "    the file read and upload alone (WyslijPlikZalacznika, no window) median %.1f ms, ratio %.2f;\n"
+                    "    the same on a thread started for it, as the window does, median %.1f ms, ratio %.2f\n",
                     Median(ours), Median(theirs), a, a <= 1.0 ? "" : "  MISSED", Median(stored),
-                    Median(stored) / Median(theirs), Median(alone), Median(alone) / Median(theirs));
+                    Median(stored) / Median(theirs), Median(alone), Median(alone) / Median(theirs), Median(onThread),
+                    Median(onThread) / Median(theirs));
         std::fflush(stdout);
 
         // (b) thumbnails screen.

@@ -169,8 +169,9 @@ protected:
         for (int quiet = 0; quiet < 3;) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             quiet = form->Bezczynny() ? quiet + 1 : 0;
-            if (!quiet)
+            if (!quiet) {
                 ASSERT_TRUE(waitFor([&] { return form->Bezczynny(); })) << "the window's work did not end";
+            }
         }
     }
     TSesjaKarty& sesja() { return form->Shell().Sesja(); }

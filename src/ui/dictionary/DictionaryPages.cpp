@@ -7,6 +7,7 @@
 #include "FormRows.h"
 #include "Handlers.h"
 #include "Page.h"
+#include "Questions.h"
 #include "Shell.h"
 #include "ZRMListModel.h"
 
@@ -340,18 +341,6 @@ void TDictionaryPages::PrzedWyjsciem(const std::function<void()>& dalej)
         dalej();
         return;
     }
-    QPointer<TDictionaryPages> self(this);
-    Dialogs().MessageDialog(QStringLiteral("Zapisać zmiany?"), TMsgDlgType::Confirmation,
-                            {TMsgDlgBtn::Yes, TMsgDlgBtn::No, TMsgDlgBtn::Cancel}, TMsgDlgBtn::Yes,
-                            [self, dalej](TModalResult r) {
-                                if (!self)
-                                    return;
-                                RunGuarded([&] {
-                                    // A stored entry goes back to the list by itself.
-                                    if (r == TModalResult::Yes)
-                                        self->ActSaveZRMExecute();
-                                    else if (r == TModalResult::No)
-                                        dalej();
-                                });
-                            });
+    // Tak: a stored entry goes back to the list by itself.
+    PytajOZapisZmian(this, [this] { ActSaveZRMExecute(); }, dalej);
 }

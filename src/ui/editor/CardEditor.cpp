@@ -11,6 +11,7 @@
 #include "Notice.h"
 #include "Numbers.h"
 #include "Page.h"
+#include "Questions.h"
 #include "Platform.h"
 #include "ShareText.h"
 #include "Shell.h"
@@ -131,8 +132,7 @@ void TCardEditor::polaczSesje()
                 ? QStringLiteral("Karta nr %1 NIE została usunięta: w międzyczasie zmienił ją ktoś inny (%2). "
                                  "Sprawdź zmiany i usuń ją ponownie, jeśli trzeba.")
                       .arg(id)
-                      .arg(LocaleFormats().shortDate(kiedy.toLocalTime().date()) + QLatin1Char(' ') +
-                           LocaleFormats().longTime(kiedy.toLocalTime().time()))
+                      .arg(CzasZmiany(kiedy))
                 : QStringLiteral("Karta nr %1 NIE została usunięta z chmury Azure: usługa nie przyjęła zmiany.").arg(id));
     });
     connect(&FSesja, &TSesjaKarty::Blad, this, [this](const QString& tekst) {
@@ -369,21 +369,6 @@ QString TCardEditor::KomunikatKartaUsunieta(int id)
     return QStringLiteral("Karty nr %1 nie ma już w chmurze Azure: usunął ją inny użytkownik.").arg(id);
 }
 
-QString TCardEditor::KomunikatKonfliktu(int id, const QDateTime& kiedy)
-{
-    const QDateTime lokalnie = kiedy.toLocalTime();
-    const QString czas = kiedy.isValid() ? LocaleFormats().shortDate(lokalnie.date()) + QLatin1Char(' ') +
-                                               LocaleFormats().longTime(lokalnie.time())
-                                         : QStringLiteral("czas nieznany");
-    return QStringLiteral("Kartę nr %1 zmienił w międzyczasie ktoś inny (zmiana w chmurze: %2). Twoje zmiany są "
-                          "nadal w edytorze i NIE zostały zapisane.\r\n\r\n"
-                          "Tak – wczytaj kartę z chmury (Twoje zmiany przepadną)\r\n"
-                          "Nie – zapisz Twoje zmiany mimo to (zastąpią zmiany tamtej osoby)\r\n"
-                          "Anuluj – wróć do edycji")
-        .arg(id)
-        .arg(czas);
-}
-
 void TCardEditor::ActSave()
 {
     if (FSesja.JestNowa()) {
@@ -420,18 +405,17 @@ void TCardEditor::poZapisie(int id, bool nowa, TTrybZapisu tryb)
 void TCardEditor::poKonflikcie(const TToDo&, const QDateTime& kiedy, TTrybZapisu tryb)
 {
     const int id = FSesja.Id();
-    QPointer<TCardEditor> self(this);
-    Dialogs().MessageDialog(KomunikatKonfliktu(id, kiedy), TMsgDlgType::Warning,
-                            {TMsgDlgBtn::Yes, TMsgDlgBtn::No, TMsgDlgBtn::Cancel}, TMsgDlgBtn::Cancel,
-                            [self, id, tryb](TModalResult r) {
-                                if (!self || self->FSesja.Id() != id)
-                                    return;
-                                if (r == TModalResult::Yes)
-                                    self->FSesja.Otworz(id);
-                                else if (r == TModalResult::No)
-                                    self->FSesja.Zapisz(tryb == TTrybZapisu::Cichy ? TTrybZapisu::Cichy
-                                                                                   : TTrybZapisu::Nadpisz);
-                            });
+    auto tejKarty = [this, id] { return FSesja.Id() == id; };
+    PytajOKonflikt(
+        this, QStringLiteral("Kartę nr %1").arg(id), QStringLiteral("kartę"), kiedy,
+        [this, id, tejKarty] {
+            if (tejKarty())
+                FSesja.Otworz(id);
+        },
+        [this, tryb, tejKarty] {
+            if (tejKarty())
+                FSesja.Zapisz(tryb == TTrybZapisu::Cichy ? TTrybZapisu::Cichy : TTrybZapisu::Nadpisz);
+        });
 }
 
 void TCardEditor::PrzedWyjsciem(const std::function<void()>& dalej)
@@ -441,22 +425,13 @@ void TCardEditor::PrzedWyjsciem(const std::function<void()>& dalej)
         dalej();
         return;
     }
-    QPointer<TCardEditor> self(this);
-    Dialogs().MessageDialog(QStringLiteral("Zapisać zmiany?"), TMsgDlgType::Confirmation,
-                            {TMsgDlgBtn::Yes, TMsgDlgBtn::No, TMsgDlgBtn::Cancel}, TMsgDlgBtn::Yes,
-                            [self, dalej](TModalResult r) {
-                                if (!self)
-                                    return;
-                                RunGuarded([&] {
-                                    if (r == TModalResult::Yes) {
-                                        // A stored card goes to the list by itself.
-                                        self->ActSave();
-                                    } else if (r == TModalResult::No) {
-                                        self->FSesja.Porzuc();
-                                        dalej();
-                                    }
-                                });
-                            });
+    // Tak: a stored card goes to the list by itself.
+    PytajOZapisZmian(
+        this, [this] { ActSave(); },
+        [this, dalej] {
+            FSesja.Porzuc();
+            dalej();
+        });
 }
 
 void TCardEditor::ActSave2()

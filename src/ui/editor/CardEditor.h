@@ -41,8 +41,6 @@ public:
 
     // The message for a card that another user has deleted meanwhile.
     static QString KomunikatKartaUsunieta(int id);
-    // The question when someone changed the card since it was read.
-    static QString KomunikatKonfliktu(int id, const QDateTime& kiedy);
 
     TToDo CzytajKarte() const;
     void WypelnijKarte(const TToDo& card);

@@ -6,6 +6,7 @@
 #include "Handlers.h"
 #include "Look.h"
 #include "Page.h"
+#include "Questions.h"
 #include "Platform.h"
 #include "Shell.h"
 #include "UpraListModel.h"
@@ -356,29 +357,16 @@ void TPermissionPages::zapiszRekord(bool nadpisz)
 
 void TPermissionPages::pytanieOKonflikt(int id, const QDateTime& kiedy)
 {
-    const QDateTime lokalnie = kiedy.toLocalTime();
-    const QString czas = kiedy.isValid() ? LocaleFormats().shortDate(lokalnie.date()) + QLatin1Char(' ') +
-                                               LocaleFormats().longTime(lokalnie.time())
-                                         : QStringLiteral("czas nieznany");
-    QPointer<TPermissionPages> self(this);
-    Dialogs().MessageDialog(
-        QStringLiteral("Uprawnienia o ID %1 zmienił w międzyczasie ktoś inny (zmiana w chmurze: %2). Twoje zmiany są "
-                       "nadal w edytorze i NIE zostały zapisane.\r\n\r\n"
-                       "Tak – wczytaj uprawnienia z chmury (Twoje zmiany przepadną)\r\n"
-                       "Nie – zapisz Twoje zmiany mimo to (zastąpią zmiany tamtej osoby)\r\n"
-                       "Anuluj – wróć do edycji")
-            .arg(id)
-            .arg(czas),
-        TMsgDlgType::Warning, {TMsgDlgBtn::Yes, TMsgDlgBtn::No, TMsgDlgBtn::Cancel}, TMsgDlgBtn::Cancel,
-        [self, id](TModalResult r) {
-            if (!self || self->FShell.Stan.FCurrentIdUpra != id)
-                return;
-            RunGuarded([&] {
-                if (r == TModalResult::Yes)
-                    self->LstvwUprasItemClick(id);
-                else if (r == TModalResult::No)
-                    self->zapiszRekord(true);
-            });
+    auto tegoRekordu = [this, id] { return FShell.Stan.FCurrentIdUpra == id; };
+    PytajOKonflikt(
+        this, QStringLiteral("Uprawnienia o ID %1").arg(id), QStringLiteral("uprawnienia"), kiedy,
+        [this, id, tegoRekordu] {
+            if (tegoRekordu())
+                LstvwUprasItemClick(id);
+        },
+        [this, tegoRekordu] {
+            if (tegoRekordu())
+                zapiszRekord(true);
         });
 }
 
@@ -388,20 +376,8 @@ void TPermissionPages::PrzedWyjsciem(const std::function<void()>& dalej)
         dalej();
         return;
     }
-    QPointer<TPermissionPages> self(this);
-    Dialogs().MessageDialog(QStringLiteral("Zapisać zmiany?"), TMsgDlgType::Confirmation,
-                            {TMsgDlgBtn::Yes, TMsgDlgBtn::No, TMsgDlgBtn::Cancel}, TMsgDlgBtn::Yes,
-                            [self, dalej](TModalResult r) {
-                                if (!self)
-                                    return;
-                                RunGuarded([&] {
-                                    // A stored record goes back to the list by itself.
-                                    if (r == TModalResult::Yes)
-                                        self->ActSaveUpraExecute();
-                                    else if (r == TModalResult::No)
-                                        dalej();
-                                });
-                            });
+    // Tak: a stored record goes back to the list by itself.
+    PytajOZapisZmian(this, [this] { ActSaveUpraExecute(); }, dalej);
 }
 
 void TPermissionPages::ActDeleteUpraExecute() { pytanieUsun({}); }

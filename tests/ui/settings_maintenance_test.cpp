@@ -130,8 +130,7 @@ TEST_F(SettingsMaintenanceTest, WithoutNetworkTheCheckAndDownloadsDoNothing)
     dialogs.clear();
     for (QPushButton* b : {page().Button27, page().Button26, page().Button28})
         b->click();
-        idle();
-    QCoreApplication::processEvents();
+    idle();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).Text.toStdString();
     EXPECT_EQ(page().TrwajacePobierania(), 0);
     EXPECT_TRUE(server.zadania().isEmpty());

@@ -5,7 +5,11 @@
 
 #include <QFile>
 
-#include <exiv2/exiv2.hpp>
+// Only the headers in use: the umbrella header pulls in POSIX-only parts of the Linux build.
+#include <exiv2/error.hpp>
+#include <exiv2/exif.hpp>
+#include <exiv2/image.hpp>
+#include <exiv2/value.hpp>
 
 #include <cmath>
 #include <mutex>

@@ -335,7 +335,7 @@ TEST_F(MapShareTest, CardDescriptionAndPictureShares)
     EXPECT_EQ(l[1], QStringLiteral("[Temat   ] \"Most na rzece\",\"stan dobry\""));
     EXPECT_EQ(l[5], QStringLiteral("[JNI     ] JNI 30010007"));
     EXPECT_EQ(l[12], QStringLiteral("[Inicjały] ") + form->Obszar<TCardEditor>()->EdtInicjal->text());
-    EXPECT_EQ(l[13], QString::fromUtf16(u"[Szer.geogr] 50°52'22.84\" N\r"));
+    EXPECT_EQ(l[13], QString::fromUtf16(u"[Szer.geogr] 50°52'22.84\" N"));
     EXPECT_EQ(l[15], QStringLiteral("[Szer.geogr] 50.87301 N"));
     EXPECT_TRUE(sheet.FUdostepnione[0].Obraz.isNull());
 
@@ -370,7 +370,7 @@ TEST_F(MapShareTest, UnsavedCardIsNotShared)
     form->Obszar<TCardEditor>()->SpeedButton7->click();
     idle();
     ASSERT_EQ(sheet.FUdostepnione.size(), 1);
-    EXPECT_TRUE(sheet.FUdostepnione[0].Tekst.contains(QString::fromUtf16(u"[Szer.geogr] 0°0'0.00\" N\r\r\n")));
+    EXPECT_TRUE(sheet.FUdostepnione[0].Tekst.contains(QString::fromUtf16(u"[Szer.geogr] 0°0'0.00\" N\r\n")));
 
     form->Obszar<TCardEditor>()->ActAdd();
     idle();

@@ -1,5 +1,7 @@
 #include "DemoData.h"
 
+#include "PickedFile.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QLinearGradient>
@@ -234,15 +236,14 @@ QByteArray InstructionsPdf()
 
 QList<TZalacznikDemo> Zalaczniki()
 {
-    QByteArray png;
-    QBuffer b(&png);
-    b.open(QIODevice::WriteOnly);
-    bridgePhoto().save(&b, "PNG");
+    // A JPEG as a phone takes it: the place it was taken, a few tens of metres from the first
+    // card's coordinates, rides in its EXIF data.
+    const QByteArray jpeg = ZdjecieZPolozeniem(bridgePhoto(), TPozycja{50.64548, 20.30441});
     const QByteArray report = simplePdf(
         "BT /F1 16 Tf 50 780 Td (Protokol przegladu podstawowego - most na Nidzie) Tj 0 -30 Td /F1 11 Tf "
         "(JNI 30010007, DK7 km 112+450, Jedrzejow) Tj 0 -18 Td (Zarysowania podluzne plyty pomostu.) Tj "
         "0 -18 Td (Kapy chodnikowe do naprawy w ciagu roku.) Tj ET");
-    return {{QStringLiteral("1A20251104093012345117.jpg"), png},
+    return {{QStringLiteral("1A20251104093012345117.jpg"), jpeg},
             {QStringLiteral("1R20251104093512345201.pdf"), report}};
 }
 

@@ -1,6 +1,8 @@
 #include "Admin.h"
 #include "DMToDo.h"
 #include "DemoData.h"
+#include "Geo.h"
+#include "PhotoGps.h"
 #include "FakePlatform.h"
 #include "HttpClient.h"
 #include "Settings.h"
@@ -141,7 +143,11 @@ TEST_F(AdminTest, DemoAttachmentsGoIntoTheFirstCardOnlyWhileItHasNone)
         names << z.Blob;
     ASSERT_EQ(names.size(), 2);
     EXPECT_TRUE(names[0].endsWith(QLatin1String(".jpg")) && names[1].endsWith(QLatin1String(".pdf")));
-    EXPECT_TRUE(DemoData::Zalaczniki()[0].Dane.startsWith("\x89PNG"));
+    // The photo is a JPEG carrying its place, close to the first card's coordinates.
+    EXPECT_TRUE(DemoData::Zalaczniki()[0].Dane.startsWith("\xFF\xD8\xFF"));
+    const auto miejsce = OdczytajGpsZDanych(DemoData::Zalaczniki()[0].Dane);
+    ASSERT_TRUE(miejsce);
+    EXPECT_LT(OdlegloscMetry(*miejsce, *PozycjaZTekstow(cards[0].Szerok, cards[0].Dlug)), 100.0);
     EXPECT_TRUE(DemoData::Zalaczniki()[1].Dane.startsWith("%PDF"));
     admin.AttachToCard(table, cards[0].Temat, names);
     admin.AttachToCard(table, cards[0].Temat, {QStringLiteral("inny.jpg")});  // a second run changes nothing

@@ -78,14 +78,11 @@ QString tresc(const TRaportKarty& r, double szerokoscZdjecia)
         html += wiersz(QStringLiteral("Światło poziome"), m.SwiatloPoz.toString());
         html += wiersz(QStringLiteral("Światło pionowe"), m.SwiatloPio.toString());
         html += wiersz(QStringLiteral("Przeszkoda"), m.Przeszkoda.toString());
-        if (const auto o = OdlegloscOdObiektu(k.Szerok, k.Dlug, m.Jni.toString(), m.SzerGeogr.toString(),
-                                              m.DlugGeogr.toString())) {
-            const QString t = h(o->Tekst);
-            html += QStringLiteral("<tr><td class='l'>%1</td><td>%2</td></tr>")
-                        .arg(h(QStringLiteral("Odległość karty od obiektu")),
-                             o->Ostrzezenie ? QStringLiteral("<b style='color:#b00000'>%1</b>").arg(t) : t);
-        }
         html += QStringLiteral("</table>");
+        if (const auto o = OdlegloscOdObiektu(k.Szerok, k.Dlug, m.Jni.toString(), m.SzerGeogr.toString(),
+                                              m.DlugGeogr.toString()))
+            html += o->Ostrzezenie ? QStringLiteral("<p><b style='color:#b00000'>%1</b></p>").arg(h(o->Tekst))
+                                   : QStringLiteral("<p>%1</p>").arg(h(o->Tekst));
     } else if (!k.Jni.trimmed().isEmpty()) {
         // Said, not left out: the reader would otherwise take the section for forgotten.
         html += QStringLiteral("<h2>Obiekt ze słownika</h2><p>%1</p>").arg(h(TekstBrakuObiektu(k.Jni)));
@@ -135,7 +132,7 @@ QString tresc(const TRaportKarty& r, double szerokoscZdjecia)
 
 QString TekstBrakuObiektu(const QString& jni)
 {
-    return QStringLiteral("JNI %1 nie występuje w słowniku").arg(jni.trimmed());
+    return QStringLiteral("%1 nie występuje w słowniku").arg(NazwaJni(jni));
 }
 
 QImage RamkaZdjecia(const QImage& obraz, const QSize& ramka)

@@ -160,6 +160,13 @@ TOcenaPolozeniaZdjecia OcenPolozenieZdjecia(const QString& szerokoscKarty, const
     return o;
 }
 
+QString NazwaJni(const QString& jni)
+{
+    // Dictionaries often hold the number with its "JNI" already in front.
+    const QString t = jni.trimmed();
+    return t.startsWith(QLatin1String("JNI "), Qt::CaseInsensitive) ? t : QStringLiteral("JNI ") + t;
+}
+
 std::optional<TOdlegloscOdObiektu> OdlegloscOdObiektu(const QString& szerokoscKarty, const QString& dlugoscKarty,
                                                       const QString& jni, const QString& szerokoscObiektu,
                                                       const QString& dlugoscObiektu)
@@ -171,9 +178,7 @@ std::optional<TOdlegloscOdObiektu> OdlegloscOdObiektu(const QString& szerokoscKa
     TOdlegloscOdObiektu o;
     o.Metry = OdlegloscMetry(*karta, *obiekt);
     o.Ostrzezenie = o.Metry > ProgOdleglosciMetry;
-    const QString ile = TekstOdleglosci(o.Metry);
-    o.Tekst = o.Ostrzezenie
-                  ? QStringLiteral("Karta %1 od obiektu JNI %2 – sprawdź współrzędne.").arg(ile, jni.trimmed())
-                  : QStringLiteral("%1 od obiektu JNI %2").arg(ile, jni.trimmed());
+    o.Tekst = QStringLiteral("Karta %1 od obiektu %2").arg(TekstOdleglosci(o.Metry), NazwaJni(jni)) +
+              (o.Ostrzezenie ? QStringLiteral(" – sprawdź współrzędne.") : QStringLiteral("."));
     return o;
 }

@@ -62,9 +62,12 @@ struct TOcenaPolozeniaZdjecia {
 TOcenaPolozeniaZdjecia OcenPolozenieZdjecia(const QString& szerokoscKarty, const QString& dlugoscKarty,
                                            const std::optional<TPozycja>& zdjecie);
 
+// "JNI <number>" for a JNI field, which may hold the "JNI" already.
+QString NazwaJni(const QString& jni);
+
 // The card's distance from its dictionary bridge, for the editor and the report: nothing when
-// either lacks a position. `Tekst` names the distance; above the limit it is the warning
-// "Karta 1,2 km od obiektu JNI …".
+// either lacks a position. `Tekst` names the distance ("Karta 110 m od obiektu JNI …."); above
+// the limit it is the warning "Karta 1,2 km od obiektu JNI … – sprawdź współrzędne.".
 struct TOdlegloscOdObiektu {
     double Metry = 0;
     bool Ostrzezenie = false;

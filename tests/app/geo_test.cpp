@@ -75,12 +75,16 @@ TEST(Distance, TheCardFromItsDictionaryBridge)
                                           QStringLiteral("50.8740"), QStringLiteral("20.6279"));
     ASSERT_TRUE(blisko);
     EXPECT_FALSE(blisko->Ostrzezenie);
-    EXPECT_EQ(blisko->Tekst, QStringLiteral("110 m od obiektu JNI JN-0042"));
+    EXPECT_EQ(blisko->Tekst, QStringLiteral("Karta 110 m od obiektu JNI JN-0042."));
     const auto daleko = OdlegloscOdObiektu(QStringLiteral("50,88380"), QStringLiteral("20,6279"), QStringLiteral(" JN-0042 "),
                                           QStringLiteral("50,87301"), QStringLiteral("20,6279"));
     ASSERT_TRUE(daleko);
     EXPECT_TRUE(daleko->Ostrzezenie);
     EXPECT_EQ(daleko->Tekst, QStringLiteral("Karta 1,2 km od obiektu JNI JN-0042 – sprawdź współrzędne."));
+    // A JNI field that holds the word already does not get it twice.
+    EXPECT_TRUE(OdlegloscOdObiektu(QStringLiteral("50,88380"), QStringLiteral("20,6279"), QStringLiteral("JNI 30010007"),
+                                   QStringLiteral("50,87301"), QStringLiteral("20,6279"))
+                    ->Tekst.startsWith(QStringLiteral("Karta 1,2 km od obiektu JNI 30010007 –")));
     // Without a position on either side there is nothing to measure.
     for (const auto& [ks, kd, os, od] : {std::tuple{u"0", u"0", u"50,8", u"20,6"}, {u"50,8", u"20,6", u"", u""},
                                          {u"50,8", u"20,6", u"0", u"0"}, {u"x", u"20,6", u"50,8", u"20,6"},

@@ -90,6 +90,24 @@ TEST_F(AdminTest, PublicFilesReadableWithoutKey)
     EXPECT_THROW(admin.UploadPublic({d.path() + QStringLiteral("/brak.txt")}), TAppError);
 }
 
+TEST(DemoDictionary, EachDemoCardsBridgeIsWhereTheCardStandsButTheFirstIsFar)
+{
+    const QList<TToDo> cards = DemoData::Cards();
+    const QStringList lines = DemoData::ZrmLines(400);
+    for (qsizetype k = 0; k < cards.size(); ++k) {
+        SCOPED_TRACE(cards[k].Jni.toStdString());
+        QStringList found;
+        for (const QString& l : lines)
+            if (l.section(QLatin1Char(';'), 0, 0) == cards[k].Jni)
+                found << l;
+        ASSERT_EQ(found.size(), 1);
+        const auto o = OdlegloscOdObiektu(cards[k].Szerok, cards[k].Dlug, cards[k].Jni,
+                                          found[0].section(QLatin1Char(';'), 17, 17), found[0].section(QLatin1Char(';'), 18, 18));
+        ASSERT_TRUE(o);
+        EXPECT_EQ(o->Ostrzezenie, k == 0) << o->Tekst.toStdString();
+    }
+}
+
 TEST_F(AdminTest, DictionaryAndUserFolder)
 {
     QTemporaryDir d;

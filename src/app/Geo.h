@@ -1,11 +1,16 @@
-// Degrees-minutes-seconds text and the program-wide decimal separator used to read coordinates.
+// Degrees-minutes-seconds text, the program-wide decimal separator used to read coordinates, and
+// distances between places.
 #pragma once
+
+#include "Location.h"
 
 #include <QChar>
 #include <QString>
+#include <optional>
 
-// d°m's.ss", rounded to hundredths of a second and carried into minutes and degrees; each non-zero part of a negative value carries its own sign. A value
-// outside ±180 (or not finite) gives a Polish sentence saying it is not a coordinate.
+// d°m's.ss", rounded to hundredths of a second and carried into minutes and degrees; each
+// non-zero part of a negative value carries its own sign. A value outside ±180 (or not finite)
+// gives a Polish sentence saying it is not a coordinate.
 QString FormatujDMS(double v);
 
 // The program-wide decimal separator: the locale's until something sets it (the "2"
@@ -18,10 +23,6 @@ void SetProgramDecimalSeparator(QChar c);
 double StrToFloat(const QString& text);
 
 // ---- Distances between places ----
-
-#include "Location.h"
-
-#include <optional>
 
 // Beyond this many metres a photo or a card is too far from the place it is said to show.
 inline constexpr double ProgOdleglosciMetry = 300.0;
@@ -48,9 +49,9 @@ QString TekstOdleglosci(double metry);
 
 // What slot 1 does with a photo's own position, given the card's coordinate texts.
 enum class TDecyzjaPolozenia {
-    Nic,             // the photo has no position, or it lies within the limit
+    Nic,                  // the photo has no position, or it lies within the limit
     ZaproponujPrzejecie,  // the card has no position: offer to take the photo's
-    Ostrzez,         // the card's position is more than the limit away from the photo's
+    Ostrzez,              // the card's position is more than the limit away from the photo's
 };
 struct TOcenaPolozeniaZdjecia {
     TDecyzjaPolozenia Decyzja = TDecyzjaPolozenia::Nic;

@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-positioning-dev qt6-multimedia-dev qt6-webengine-dev qt6-image-formats-plugins
       qt6-translations-l10n
-      libcurl4-openssl-dev libsqlite3-dev sqlite3 libgtest-dev libgmock-dev openssl
+      libcurl4-openssl-dev libsqlite3-dev sqlite3 libexiv2-dev libgtest-dev libgmock-dev openssl
       xvfb xauth poppler-utils
       dpkg-dev desktop-file-utils g++-mingw-w64-x86-64-posix librsvg2-bin)
 # Node.js and npm may come from another package source (its nodejs bundles npm): ask apt only

@@ -3,21 +3,22 @@
 # so the Windows branches (#ifdef Q_OS_WIN) are compiled and their errors reported. Sources are
 # found when the check runs, so new files are covered without a new configuration. Headers that no
 # source includes are compiled on their own. ctest runs it as the test "windows_syntax".
-# Usage: wincheck.sh SOURCE_DIR WORK_DIR QT_HEADERS GENERATED_DIR CURL_INCLUDE SQLITE_INCLUDE [DEFINE...]
+# Usage: wincheck.sh SOURCE_DIR WORK_DIR QT_HEADERS GENERATED_DIR CURL_INCLUDE SQLITE_INCLUDE EXIV2_INCLUDE [DEFINE...]
 set -euo pipefail
-srcdir=$1/src work=$2 qt=$3 gen=$4 curl_inc=$5 sqlite_inc=$6
-shift 6
+srcdir=$1/src work=$2 qt=$3 gen=$4 curl_inc=$5 sqlite_inc=$6 exiv2_inc=$7
+shift 7
 cxx=x86_64-w64-mingw32-g++-posix
 if ! command -v "$cxx" >/dev/null; then
   echo "wincheck: $cxx is missing (Debian package g++-mingw-w64-x86-64-posix, installed by scripts/setup.sh)" >&2
   exit 1
 fi
 
-# curl's and SQLite's headers for the Windows target: a folder holding only them, searched after
+# curl's, SQLite's and Exiv2's headers for the Windows target: a folder holding only them, searched after
 # the cross compiler's own, never the host's whole include folder.
 rm -rf "$work" && mkdir -p "$work/include" "$work/logs"
 ln -s "$curl_inc/curl" "$work/include/curl"
 ln -s "$sqlite_inc/sqlite3.h" "$work/include/sqlite3.h"
+ln -s "$exiv2_inc/exiv2" "$work/include/exiv2"
 
 flags=(-std=c++20 -fsyntax-only -Wno-attributes -DUNICODE -D_UNICODE)
 for d in "$@"; do flags+=("-D$d"); done

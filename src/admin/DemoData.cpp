@@ -1,5 +1,7 @@
 #include "DemoData.h"
 
+#include "PickedFile.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QLinearGradient>
@@ -66,13 +68,16 @@ QStringList Drogi() { return kRoads; }
 QStringList ZrmLines(int count)
 {
     Lcg r(20240611u);
+    // The demo cards' bridges are in the dictionary where the cards stand (a few tens of metres
+    // off), except the first card's, which lies 1,2 km away to show the distance warning.
+    const QList<TToDo> karty = Cards();
     QStringList lines;
     lines.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QString kind = r.pick(kKinds);
         const QString place = r.pick(kPlaces);
         const bool local = r.below(3) == 0;
-        const QStringList f{
+        QStringList f{
             QStringLiteral("JNI %1").arg(30010000 + i * 7 + r.below(7)),  // 1 Jni
             r.pick(kRoads),                                                // 2 Droga
             km(r),                                                         // 3 Km
@@ -93,6 +98,15 @@ QStringList ZrmLines(int count)
             decimal(50.30 + r.below(70000) / 100000.0, 5),                 // 18 SzerGeogr
             decimal(19.90 + r.below(160000) / 100000.0, 5),                // 19 DlugGeogr
         };
+        // Drawn above as for every entry, so the rest of the dictionary stays as it was.
+        const qsizetype k = i - 1;
+        if (k >= 0 && k < karty.size()) {
+            f[0] = QStringLiteral("JNI %1").arg(30010000 + i * 7);
+            const double szer = QString(karty[k].Szerok).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+            const double dl = QString(karty[k].Dlug).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+            f[17] = decimal(szer + (k == 0 ? 0.01079 : 0.00027), 5);
+            f[18] = decimal(dl + 0.00031, 5);
+        }
         lines.append(f.join(QLatin1Char(';')));
     }
     return lines;
@@ -234,15 +248,14 @@ QByteArray InstructionsPdf()
 
 QList<TZalacznikDemo> Zalaczniki()
 {
-    QByteArray png;
-    QBuffer b(&png);
-    b.open(QIODevice::WriteOnly);
-    bridgePhoto().save(&b, "PNG");
+    // A JPEG as a phone takes it: the place it was taken, a few tens of metres from the first
+    // card's coordinates, rides in its EXIF data.
+    const QByteArray jpeg = ZdjecieZPolozeniem(bridgePhoto(), TPozycja{50.64548, 20.30441});
     const QByteArray report = simplePdf(
         "BT /F1 16 Tf 50 780 Td (Protokol przegladu podstawowego - most na Nidzie) Tj 0 -30 Td /F1 11 Tf "
         "(JNI 30010007, DK7 km 112+450, Jedrzejow) Tj 0 -18 Td (Zarysowania podluzne plyty pomostu.) Tj "
         "0 -18 Td (Kapy chodnikowe do naprawy w ciagu roku.) Tj ET");
-    return {{QStringLiteral("1A20251104093012345117.jpg"), png},
+    return {{QStringLiteral("1A20251104093012345117.jpg"), jpeg},
             {QStringLiteral("1R20251104093512345201.pdf"), report}};
 }
 

@@ -1,5 +1,6 @@
 #include "CardCsv.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -33,8 +34,33 @@ void dodajWiersz(QString& out, const QStringList& fields)
 }
 }  // namespace
 
+bool PoleWygladaNaFormule(const QString& value)
+{
+    // A plain number, a negative coordinate included, is no formula and stays a number.
+    static const QRegularExpression liczba(QStringLiteral("^[+-]?[0-9]+([.,][0-9]+)?$"));
+    if (liczba.match(value).hasMatch())
+        return false;
+    // A spreadsheet skips a leading tab or line break before it looks for the formula sign.
+    qsizetype i = 0;
+    while (i < value.size() && (value[i] == QLatin1Char('\t') || value[i] == QLatin1Char('\r') ||
+                                value[i] == QLatin1Char('\n') || value[i] == QLatin1Char(' ')))
+        ++i;
+    if (i > 0 && i < value.size() && value[0] != QLatin1Char(' '))
+        return true;  // a tab or line break in front is itself a known way in
+    if (i >= value.size())
+        return false;
+    const QChar c = value[i];
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@');
+}
+
 QString PoleCsv(const QString& value)
 {
+    if (PoleWygladaNaFormule(value)) {
+        // The apostrophe makes the office program show the cell as text instead of running it.
+        QString v = QLatin1Char('\'') + value;
+        v.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        return QLatin1Char('"') + v + QLatin1Char('"');
+    }
     const bool quote = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('"')) ||
                        value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'));
     if (!quote)

@@ -2,8 +2,35 @@
 
 bool TFiltrKart::pusty() const
 {
-    return Droga.trimmed().isEmpty() && Km.trimmed().isEmpty() && Rodzaj.trimmed().isEmpty() &&
-           Jni.trimmed().isEmpty() && Inicjaly.trimmed().isEmpty() && Miejsc.trimmed().isEmpty();
+    for (const QString* s : {&Droga, &Km, &Rodzaj, &Jni, &Inicjaly, &Miejsc})
+        if (!PustyTekstFiltra(*s))
+            return false;
+    return true;
+}
+
+bool PustyTekstFiltra(const QString& text)
+{
+    for (const QChar c : text) {
+        const QChar::Category k = c.category();
+        if (!(c.isSpace() || k == QChar::Other_Control || k == QChar::Other_Format))
+            return false;
+    }
+    return true;
+}
+
+QChar ZlozWielkoscLiter(QChar c)
+{
+    // Surrogate halves stay: folding works on whole characters, and the few letters beyond
+    // the first plane do not occur in these fields.
+    return c.isSurrogate() ? c : c.toCaseFolded();
+}
+
+QString ZlozWielkoscLiter(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        c = ZlozWielkoscLiter(c);
+    return out;
 }
 
 QString UpperAZ(const QString& text)
@@ -17,25 +44,25 @@ QString UpperAZ(const QString& text)
 
 namespace {
 // A blank filter field passes; otherwise the test compares the text as typed.
-bool equalUpper(const QString& filter, const QString& value)
+bool equalFolded(const QString& filter, const QString& value)
 {
-    return filter.trimmed().isEmpty() || UpperAZ(filter) == UpperAZ(value);
+    return PustyTekstFiltra(filter) || ZlozWielkoscLiter(filter) == ZlozWielkoscLiter(value);
 }
-bool containsUpper(const QString& filter, const QString& value)
+bool containsFolded(const QString& filter, const QString& value)
 {
-    return filter.trimmed().isEmpty() || UpperAZ(value).contains(UpperAZ(filter));
+    return PustyTekstFiltra(filter) || ZlozWielkoscLiter(value).contains(ZlozWielkoscLiter(filter));
 }
 bool exact(const QString& filter, const QString& value)
 {
-    return filter.trimmed().isEmpty() || filter == value;
+    return PustyTekstFiltra(filter) || filter == value;
 }
 }  // namespace
 
 bool PrzechodziFiltr(const TToDo& card, const TFiltrKart& f)
 {
-    return equalUpper(f.Droga, card.Droga) && exact(f.Km, card.Km) && containsUpper(f.Rodzaj, card.Rodzaj) &&
-           containsUpper(f.Jni, card.Jni) && equalUpper(f.Inicjaly, card.Inicjal) &&
-           containsUpper(f.Miejsc, card.Miejsc);
+    return equalFolded(f.Droga, card.Droga) && exact(f.Km, card.Km) && containsFolded(f.Rodzaj, card.Rodzaj) &&
+           containsFolded(f.Jni, card.Jni) && equalFolded(f.Inicjaly, card.Inicjal) &&
+           containsFolded(f.Miejsc, card.Miejsc);
 }
 
 int PozycjaDrogi(const QStringList& lines, const QString& road)

@@ -15,14 +15,24 @@ struct TFiltrKart {
     QString Inicjaly;
     QString Miejsc;
 
-    // True when every field is empty after trimming (the refresh then shows all cards).
+    // True when every field is blank (PustyTekstFiltra; the refresh then shows all cards).
     bool pusty() const;
 };
 
 // Upper-cases only the letters a-z; every other character stays as it is.
 QString UpperAZ(const QString& text);
 
-// A card passes when every non-blank filter field matches (fields compared as typed, untrimmed).
+// The one blank rule of both list filters: a field of nothing but white space (no-break spaces
+// included), control and format characters takes no part in the filter.
+bool PustyTekstFiltra(const QString& text);
+
+// Unicode simple case folding, one character for one, so "POŁANIEC" and "połaniec" compare
+// equal and a folded text keeps its length.
+QString ZlozWielkoscLiter(const QString& text);
+QChar ZlozWielkoscLiter(QChar c);
+
+// A card passes when every non-blank filter field matches (fields compared as typed, untrimmed,
+// with letter case folded except for the kilometre).
 bool PrzechodziFiltr(const TToDo& card, const TFiltrKart& filtr);
 
 // 1-based line of `road` among `lines` (blank lines count; a line matches when its trimmed

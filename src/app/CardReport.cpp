@@ -79,9 +79,19 @@ QString tresc(const TRaportKarty& r, double szerokoscZdjecia)
         html += wiersz(QStringLiteral("Światło pionowe"), m.SwiatloPio.toString());
         html += wiersz(QStringLiteral("Przeszkoda"), m.Przeszkoda.toString());
         html += QStringLiteral("</table>");
+        if (const auto o = OdlegloscOdObiektu(k.Szerok, k.Dlug, m.Jni.toString(), m.SzerGeogr.toString(),
+                                              m.DlugGeogr.toString()))
+            html += o->Ostrzezenie ? QStringLiteral("<p><b style='color:#b00000'>%1</b></p>").arg(h(o->Tekst))
+                                   : QStringLiteral("<p>%1</p>").arg(h(o->Tekst));
+    } else if (!k.Jni.trimmed().isEmpty()) {
+        // Said, not left out: the reader would otherwise take the section for forgotten.
+        html += QStringLiteral("<h2>Obiekt ze słownika</h2><p>%1</p>").arg(h(TekstBrakuObiektu(k.Jni)));
     }
 
     if (!r.Zdjecia.isEmpty()) {
+        // Every picture sits in a box of the same size (its proportions kept inside), so the two
+        // of a row are as tall as each other and move to the next page together: no page is left
+        // with more than one row's height empty.
         html += QStringLiteral("<h2>Zdjęcia</h2><table width='100%' cellspacing='0'>");
         for (qsizetype i = 0; i < r.Zdjecia.size(); i += 2) {
             html += QStringLiteral("<tr>");
@@ -92,17 +102,15 @@ QString tresc(const TRaportKarty& r, double szerokoscZdjecia)
                 }
                 const TZdjecieRaportu& z = r.Zdjecia[j];
                 const QString podpis = QStringLiteral("Foto %1 – %2").arg(z.Slot).arg(z.Nazwa);
-                if (z.Obraz.isNull()) {
-                    html += QStringLiteral("<td class='f' width='50%'>%1<br><i>Zdjęcie niedostępne%2</i></td>")
-                                .arg(h(podpis), z.Blad.isEmpty() ? QString() : h(QStringLiteral(" (%1)").arg(z.Blad)));
-                    continue;
-                }
-                const double skala = std::min(1.0, szerokoscZdjecia / z.Obraz.width());
+                QString opis = h(podpis);
+                if (z.Obraz.isNull())
+                    opis += QStringLiteral("<br><i>Zdjęcie niedostępne%1</i>")
+                                .arg(z.Blad.isEmpty() ? QString() : h(QStringLiteral(" (%1)").arg(z.Blad)));
                 html += QStringLiteral("<td class='f' width='50%'><img src='foto:%1' width='%2' height='%3'><br>%4</td>")
                             .arg(z.Slot)
-                            .arg(std::floor(z.Obraz.width() * skala))
-                            .arg(std::floor(z.Obraz.height() * skala))
-                            .arg(h(podpis));
+                            .arg(std::floor(szerokoscZdjecia))
+                            .arg(std::floor(szerokoscZdjecia * ProporcjaRamkiZdjecia))
+                            .arg(opis);
             }
             html += QStringLiteral("</tr>");
         }
@@ -115,12 +123,29 @@ QString tresc(const TRaportKarty& r, double szerokoscZdjecia)
     } else {
         html += QStringLiteral("<table cellspacing='0'>");
         for (const TDokumentRaportu& d : r.Dokumenty)
-            html += wiersz(QStringLiteral("Foto %1").arg(d.Slot), d.Nazwa);
+            html += wiersz(QStringLiteral("Dokument %1").arg(d.Slot), d.Nazwa);
         html += QStringLiteral("</table>");
     }
     return html;
 }
 }  // namespace
+
+QString TekstBrakuObiektu(const QString& jni)
+{
+    return QStringLiteral("%1 nie występuje w słowniku").arg(NazwaJni(jni));
+}
+
+QImage RamkaZdjecia(const QImage& obraz, const QSize& ramka)
+{
+    QImage out(ramka, QImage::Format_RGB32);
+    out.fill(obraz.isNull() ? QColor(0xee, 0xee, 0xee) : QColor(Qt::white));
+    if (!obraz.isNull()) {
+        const QImage s = obraz.scaled(ramka, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPainter p(&out);
+        p.drawImage((ramka.width() - s.width()) / 2, (ramka.height() - s.height()) / 2, s);
+    }
+    return out;
+}
 
 bool JestZdjeciem(const QString& blobName)
 {
@@ -180,11 +205,15 @@ void ZapiszRaportPdf(const TRaportKarty& raport, const QString& path)
         doc.setDefaultFont(font);
         doc.setDocumentMargin(0);
         doc.setPageSize(cialo);
-        for (const TZdjecieRaportu& z : raport.Zdjecia)
-            if (!z.Obraz.isNull())
-                doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("foto:%1").arg(z.Slot)), z.Obraz);
         // Picture sizes in the text are in screen units (96 per inch), whatever the device's resolution.
-        doc.setHtml(tresc(raport, (cialo.width() / 2 - Dpi * 0.1) * 96.0 / Dpi));
+        const double szerokosc = (cialo.width() / 2 - Dpi * 0.1) * 96.0 / Dpi;
+        // The boxes are drawn at the page's resolution, so a photo loses nothing in the box.
+        const QSize ramka(static_cast<int>(szerokosc * Dpi / 96.0),
+                          static_cast<int>(szerokosc * ProporcjaRamkiZdjecia * Dpi / 96.0));
+        for (const TZdjecieRaportu& z : raport.Zdjecia)
+            doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("foto:%1").arg(z.Slot)),
+                            RamkaZdjecia(z.Obraz, ramka));
+        doc.setHtml(tresc(raport, szerokosc));
 
         QPainter p;
         if (!p.begin(&pdf))

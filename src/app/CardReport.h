@@ -1,5 +1,6 @@
-// The printable report of one inspection card: its fields, the bridge from the dictionary, its
-// photos two to a row and the list of its documents, on A4 pages with page numbers and the date
+// The printable report of one inspection card: its fields, the bridge from the dictionary (with
+// the card's distance from it), its photos two to a row in boxes of one size and the list of
+// its documents ("Dokument n"), on A4 pages with page numbers and the date
 // of printing. Written with Qt's own PDF writer through the checked atomic file.
 #pragma once
 
@@ -32,6 +33,16 @@ struct TRaportKarty {
     QList<TDokumentRaportu> Dokumenty;
     QDateTime Wydruk;
 };
+
+// "JNI … nie występuje w słowniku": the bridge section's text when the card's JNI is not in
+// the dictionary.
+QString TekstBrakuObiektu(const QString& jni);
+
+// Height to width of the box every report photo is laid in.
+inline constexpr double ProporcjaRamkiZdjecia = 0.75;
+// The photo fitted (proportions kept) and centred in a white box of `ramka`; a grey box
+// for a photo that could not be fetched.
+QImage RamkaZdjecia(const QImage& obraz, const QSize& ramka);
 
 // A slot holds a photo when its name ends with "jpg" (any case); other non-blank names are documents.
 bool JestZdjeciem(const QString& blobName);

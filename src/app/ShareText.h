@@ -2,7 +2,10 @@
 // as labelled lines each ended by CR LF.
 #pragma once
 
+#include "ShareSheet.h"
+
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +22,13 @@ QString PostacPrzecinkowa(const QString& field);
 // Throws TAppError when the text is not a number.
 double CzytajStopnie(const QString& text);
 
-// The four coordinate lines: two in degrees-minutes-seconds (each with a CR of its own), then
-// the two texts as given.
+// A single-line field's text with every line break (CR, LF, and the Unicode line and paragraph
+// separators) turned into one blank, so a pasted break cannot start a forged labelled line.
+QString JednaLinia(const QString& field);
+
+// The four coordinate lines: two in degrees-minutes-seconds, then the two texts; a negative
+// value is written without its sign and with "S" or "W", and a value past ±90 (latitude) or
+// ±180 (longitude) is said to be no coordinate instead of being converted.
 QStringList LinieWspolrzednych(const QString& szerokosc, const QString& dlugosc);
 
 // Joins lines, each followed by CR LF.
@@ -43,8 +51,26 @@ QString TekstZRM(const TZRMDoUdostepnienia& z);
 
 // A shared text as a file: windows-1250, every line break CR LF (a lone CR stays as it is).
 QByteArray TekstDoPliku(const QString& text);
+// The same as UTF-8 with a byte-order mark, for texts windows-1250 cannot hold.
+QByteArray TekstDoPlikuUtf8(const QString& text);
+// The characters of `text` that windows-1250 has no place for (each once, in order); empty when
+// the text survives a windows-1250 file whole.
+QStringList ZnakiPozaWin1250(const QString& text);
 
-// A mailto address whose body is the text.
-QString AdresMailto(const QString& text);
+// Mail programs are opened through the system with the whole address, and Windows gives up on
+// addresses much past 2000 characters.
+inline constexpr qsizetype MaksDlugoscMailto = 2000;
+// The note that ends a shortened mail body.
+QString NotatkaSkrocenia();
+struct TMailto {
+    QString Adres;
+    bool Skrocony = false;
+};
+// A mailto address whose body is the text, cut (at a whole character, at the last line break
+// where there is one) and ended with NotatkaSkrocenia() when the address would pass `limit`.
+TMailto AdresMailto(const QString& text, qsizetype limit = MaksDlugoscMailto);
+
+// Everything the share sheet needs for a text and a picture.
+TDaneUdostepnienia DaneUdostepnienia(const QString& text, const QImage& picture);
 
 }  // namespace Udostepnianie

@@ -3,13 +3,7 @@
 #include "Ansi.h"
 #include "CardFilter.h"
 
-bool AktywnyTekstFiltra(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() > u' ')
-            return true;
-    return false;
-}
+bool AktywnyTekstFiltra(const QString& text) { return !PustyTekstFiltra(text); }
 
 bool TFiltrZRM::pusty() const
 {
@@ -47,17 +41,17 @@ TBajty pole(const TZRM& z, int which)
     return {nullptr, 0};
 }
 
-// Each byte of the code page as its character, plain and with a-z folded to A-Z.
+// Each byte of the code page as its character, plain and with its letter case folded.
 struct TTablice {
     char16_t Zwykle[256];
-    char16_t Wielkie[256];
+    char16_t Zlozone[256];
     TTablice()
     {
         for (int b = 0; b < 256; ++b) {
             const char byte = static_cast<char>(b);
             const QString s = Ansi::decode(&byte, 1);
             Zwykle[b] = s.isEmpty() ? u'?' : s[0].unicode();
-            Wielkie[b] = UpperAZ(QString(QChar(Zwykle[b])))[0].unicode();
+            Zlozone[b] = ZlozWielkoscLiter(QChar(Zwykle[b])).unicode();
         }
     }
 };
@@ -70,7 +64,7 @@ const TTablice& tablice()
 // Decodes the field into `out` (reusing its storage), folded when asked.
 QStringView dekoduj(TBajty b, bool folded, QString& out)
 {
-    const char16_t* table = folded ? tablice().Wielkie : tablice().Zwykle;
+    const char16_t* table = folded ? tablice().Zlozone : tablice().Zwykle;
     out.resize(b.Dlugosc);
     QChar* d = out.data();
     for (int i = 0; i < b.Dlugosc; ++i)
@@ -83,7 +77,7 @@ TFiltrZRMGotowy::TFiltrZRMGotowy(const TFiltrZRM& f)
 {
     auto dodaj = [this](const QString& text, int which, TTest test) {
         if (AktywnyTekstFiltra(text))
-            FWarunki.append({which, test, test == TTest::Dokladnie ? text : UpperAZ(text)});
+            FWarunki.append({which, test, test == TTest::Dokladnie ? text : ZlozWielkoscLiter(text)});
     };
     dodaj(f.Miejsc, PMiejsc, TTest::Zawiera);
     dodaj(f.Droga, PDroga, TTest::Rowne);

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-// True when the text holds something besides blanks and control characters: only then does a
-// filter field take part (the comparison itself uses the text as typed).
+// True when the text is not blank by the rule both list filters share (PustyTekstFiltra): only
+// then does a filter field take part (the comparison itself uses the text as typed).
 bool AktywnyTekstFiltra(const QString& text);
 
 // The eight filter fields of the dictionary as typed.
@@ -29,7 +29,7 @@ class TFiltrZRMGotowy {
 public:
     explicit TFiltrZRMGotowy(const TFiltrZRM& filtr);
     // An entry passes when it passes every active field. Localities, kinds, JNIs and object
-    // names contain the filter text, roads equal it, only a-z folded to A-Z on both sides;
+    // names contain the filter text, roads equal it, letter case folded (Unicode) on both sides;
     // kilometres equal it exactly.
     bool przechodzi(const TZRM& entry) const;
 

@@ -74,8 +74,10 @@ QString PowodOdmowyNazwy(const QString& name)
     const QString t = name.trimmed();
     if (t.contains(QLatin1String("..")) || t == QLatin1String("."))
         return QStringLiteral("nazwa zawiera \"..\"");
-    // Names of devices on Windows, with any extension, are not files there.
-    static const QRegularExpression urzadzenie(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$"),
+    // Names of devices on Windows, with any extension, are not files there; the serial and
+    // printer ports also answer to the superscript digits ¹ ² ³ and to 0.
+    static const QRegularExpression urzadzenie(
+        QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9\u00B9\u00B2\u00B3]|LPT[0-9\u00B9\u00B2\u00B3])(\\..*)?$"),
                                                QRegularExpression::CaseInsensitiveOption);
     if (urzadzenie.match(t).hasMatch())
         return QStringLiteral("nazwa jest nazwą urządzenia systemu");

@@ -146,11 +146,12 @@ TLiniaPolecen CzytajLiniePolecen(const QStringList& argumenty)
         l.PlikNmea = f.absoluteFilePath();
     }
     if (p.isSet(QStringLiteral("mapy"))) {
-        // Only a scheme and a host (with a port): the map pages append their own paths.
+        // Only a scheme and a host (with a port other than 0, which no server listens on): the
+        // map pages append their own paths.
         const QUrl adres(p.value(QStringLiteral("mapy")), QUrl::StrictMode);
         if (!adres.isValid() || (adres.scheme() != QLatin1String("http") && adres.scheme() != QLatin1String("https")) ||
             adres.host().isEmpty() || !(adres.path().isEmpty() || adres.path() == QLatin1String("/")) ||
-            adres.hasQuery() || adres.hasFragment() || !adres.userInfo().isEmpty())
+            adres.hasQuery() || adres.hasFragment() || !adres.userInfo().isEmpty() || adres.port() == 0)
             return blad(QStringLiteral("niepoprawny adres serwisu map: %1").arg(p.value(QStringLiteral("mapy"))));
         l.AdresMap = adres.toString(QUrl::RemovePath | QUrl::StripTrailingSlash);
     }

@@ -1,6 +1,8 @@
 // The device's position.
 #pragma once
 
+#include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -9,6 +11,37 @@
 // instead of the system's position source. Set once at start (command line); empty = none.
 void UstawPlikNmea(const QString& path);
 QString PlikNmea();
+
+// True when an NMEA sentence may be replayed: a position sentence (RMC, GGA, GLL) whose
+// latitude and longitude are unsigned numbers with N/S and E/W (or empty, no fix). A signed
+// field such as "-5052.000,S" is refused: the parser would drop the sign and report the
+// other hemisphere. Sentences of other kinds pass.
+bool ZdanieNmeaDoOdtworzenia(const QByteArray& line);
+
+// A read-only view of an NMEA log holding only the sentences ZdanieNmeaDoOdtworzenia lets
+// through. Owns `source` (opened for reading). Reads line by line, so a log of any length is
+// never held whole.
+class TFiltrNmea final : public QIODevice {
+public:
+    explicit TFiltrNmea(QIODevice* source, QObject* parent = nullptr);
+    bool isSequential() const override { return true; }
+    bool atEnd() const override;
+    qint64 bytesAvailable() const override;
+    bool canReadLine() const override;
+    qint64 Odrzucone() const { return FOdrzucone; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 readLineData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    // Fills FGotowe with the next accepted line, when the source has one.
+    void dociagnij() const;
+    QIODevice* FZrodlo;
+    mutable QByteArray FGotowe;
+    mutable qint64 FOdrzucone = 0;
+};
 
 enum class TStatusUprawnienia { Przyznane, Odmowa, OdmowaNaStale };
 

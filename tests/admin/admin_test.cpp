@@ -1,6 +1,8 @@
 #include "Admin.h"
 #include "DMToDo.h"
 #include "DemoData.h"
+#include "Geo.h"
+#include "PhotoGps.h"
 #include "FakePlatform.h"
 #include "HttpClient.h"
 #include "Settings.h"
@@ -88,6 +90,24 @@ TEST_F(AdminTest, PublicFilesReadableWithoutKey)
     EXPECT_THROW(admin.UploadPublic({d.path() + QStringLiteral("/brak.txt")}), TAppError);
 }
 
+TEST(DemoDictionary, EachDemoCardsBridgeIsWhereTheCardStandsButTheFirstIsFar)
+{
+    const QList<TToDo> cards = DemoData::Cards();
+    const QStringList lines = DemoData::ZrmLines(400);
+    for (qsizetype k = 0; k < cards.size(); ++k) {
+        SCOPED_TRACE(cards[k].Jni.toStdString());
+        QStringList found;
+        for (const QString& l : lines)
+            if (l.section(QLatin1Char(';'), 0, 0) == cards[k].Jni)
+                found << l;
+        ASSERT_EQ(found.size(), 1);
+        const auto o = OdlegloscOdObiektu(cards[k].Szerok, cards[k].Dlug, cards[k].Jni,
+                                          found[0].section(QLatin1Char(';'), 17, 17), found[0].section(QLatin1Char(';'), 18, 18));
+        ASSERT_TRUE(o);
+        EXPECT_EQ(o->Ostrzezenie, k == 0) << o->Tekst.toStdString();
+    }
+}
+
 TEST_F(AdminTest, DictionaryAndUserFolder)
 {
     QTemporaryDir d;
@@ -141,7 +161,11 @@ TEST_F(AdminTest, DemoAttachmentsGoIntoTheFirstCardOnlyWhileItHasNone)
         names << z.Blob;
     ASSERT_EQ(names.size(), 2);
     EXPECT_TRUE(names[0].endsWith(QLatin1String(".jpg")) && names[1].endsWith(QLatin1String(".pdf")));
-    EXPECT_TRUE(DemoData::Zalaczniki()[0].Dane.startsWith("\x89PNG"));
+    // The photo is a JPEG carrying its place, close to the first card's coordinates.
+    EXPECT_TRUE(DemoData::Zalaczniki()[0].Dane.startsWith("\xFF\xD8\xFF"));
+    const auto miejsce = OdczytajGpsZDanych(DemoData::Zalaczniki()[0].Dane);
+    ASSERT_TRUE(miejsce);
+    EXPECT_LT(OdlegloscMetry(*miejsce, *PozycjaZTekstow(cards[0].Szerok, cards[0].Dlug)), 100.0);
     EXPECT_TRUE(DemoData::Zalaczniki()[1].Dane.startsWith("%PDF"));
     admin.AttachToCard(table, cards[0].Temat, names);
     admin.AttachToCard(table, cards[0].Temat, {QStringLiteral("inny.jpg")});  // a second run changes nothing

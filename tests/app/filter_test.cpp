@@ -45,15 +45,21 @@ TEST(CardFilter, SixTestsAsTyped)
         {f([](TFiltrKart& x) { x.Jni = QStringLiteral("0042"); }), base, true},
         {f([](TFiltrKart& x) { x.Inicjaly = QStringLiteral("JK"); }), base, true},
         {f([](TFiltrKart& x) { x.Inicjaly = QStringLiteral("J"); }), base, false},
-        // Only a-z are upper-cased: "ó" does not match "Ó".
+        // Letter case folds with Unicode rules: "Ó" matches "ó".
         {f([](TFiltrKart& x) { x.Miejsc = QStringLiteral("kraków"); }), base, true},
-        {f([](TFiltrKart& x) { x.Miejsc = QStringLiteral("KRAKÓW"); }), base, false},
+        {f([](TFiltrKart& x) { x.Miejsc = QStringLiteral("KRAKÓW"); }), base, true},
+        {f([](TFiltrKart& x) { x.Miejsc = QStringLiteral("KRAKOW"); }), base, false},
+        // The blank rule the dictionary filter shares: no-break space, control, format characters.
+        {f([](TFiltrKart& x) { x.Miejsc = QStringLiteral("\u00A0"); }), card(u"", u"", u"", u"", u"", u""), true},
+        {f([](TFiltrKart& x) { x.Km = QStringLiteral("\u0001"); }), base, true},
+        {f([](TFiltrKart& x) { x.Jni = QStringLiteral("\u200B"); }), base, true},
         {f([](TFiltrKart& x) { x.Miejsc = QStringLiteral("ków"); x.Droga = QStringLiteral("DK8"); }), base, false},
     };
     int i = 0;
     for (const Case& c : cases)
         EXPECT_EQ(PrzechodziFiltr(c.karta, c.filtr), c.passes) << "case " << i++;
     EXPECT_TRUE(TFiltrKart{}.pusty());
+    EXPECT_TRUE(f([](TFiltrKart& x) { x.Miejsc = QStringLiteral("\u00A0\t\u0007"); }).pusty());
     EXPECT_FALSE(f([](TFiltrKart& x) { x.Miejsc = QStringLiteral("a"); }).pusty());
 }
 

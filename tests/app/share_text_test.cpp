@@ -3,6 +3,7 @@
 #include "PlatformError.h"
 #include "ShareText.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -56,8 +57,8 @@ TEST(ShareText, CardTextLineByLine)
         QStringLiteral("[KmLok   ] "),
         QStringLiteral("[Miejsc. ] Jędrzejów"),
         QStringLiteral("[Inicjały] JK"),
-        QString::fromUtf16(u"[Szer.geogr] 50°52'22.84\" N\r"),
-        QString::fromUtf16(u"[Dług.geogr] 20°37'40.44\" E\r"),
+        QString::fromUtf16(u"[Szer.geogr] 50°52'22.84\" N"),
+        QString::fromUtf16(u"[Dług.geogr] 20°37'40.44\" E"),
         QStringLiteral("[Szer.geogr] 50,87301 N"),
         QStringLiteral("[Dług.geogr] 20,6279 E"),
         D,
@@ -72,13 +73,13 @@ TEST(ShareText, CardCoordinatesDotZeroAndMissing)
     TKartaDoUdostepnienia k = karta();
     k.Szerok = QStringLiteral("50.87301");
     QStringList l = linieTekstu(TekstKarty(k));
-    EXPECT_EQ(l[13], QString::fromUtf16(u"[Szer.geogr] 50°52'22.84\" N\r"));
+    EXPECT_EQ(l[13], QString::fromUtf16(u"[Szer.geogr] 50°52'22.84\" N"));
     EXPECT_EQ(l[15], QStringLiteral("[Szer.geogr] 50.87301 N"));
 
     k.Szerok = k.Dlug = QStringLiteral("0");
     l = linieTekstu(TekstKarty(k));
-    EXPECT_EQ(l[13], QString::fromUtf16(u"[Szer.geogr] 0°0'0.00\" N\r"));
-    EXPECT_EQ(l[14], QString::fromUtf16(u"[Dług.geogr] 0°0'0.00\" E\r"));
+    EXPECT_EQ(l[13], QString::fromUtf16(u"[Szer.geogr] 0°0'0.00\" N"));
+    EXPECT_EQ(l[14], QString::fromUtf16(u"[Dług.geogr] 0°0'0.00\" E"));
 
     // A card not saved yet: refused with a message saying why.
     k.Szerok = k.Dlug = QString();
@@ -148,8 +149,8 @@ TEST(ShareText, DictionaryEntry)
     z.DlugGeogr = QStringLiteral("21.0");
     l = linieTekstu(TekstZRM(z));
     ASSERT_EQ(l.size(), 27);
-    EXPECT_EQ(l[22], QString::fromUtf16(u"[Szer.geogr] 50°30'0.00\" N\r"));
-    EXPECT_EQ(l[23], QString::fromUtf16(u"[Dług.geogr] 21°0'0.00\" E\r"));
+    EXPECT_EQ(l[22], QString::fromUtf16(u"[Szer.geogr] 50°30'0.00\" N"));
+    EXPECT_EQ(l[23], QString::fromUtf16(u"[Dług.geogr] 21°0'0.00\" E"));
     EXPECT_EQ(l[25], QStringLiteral("[Dług.geogr] 21.0 E"));
     EXPECT_EQ(l[26], D);
 
@@ -174,11 +175,130 @@ TEST(ShareText, FileIsWindows1250WithCrLf)
 TEST(ShareText, MailtoCarriesTheWholeText)
 {
     const QString text = QStringLiteral("[Temat   ] a&b=c #1?\r\nŁ");
-    const QUrl url = QUrl::fromEncoded(AdresMailto(text).toLatin1(), QUrl::StrictMode);
+    const TMailto m = AdresMailto(text);
+    EXPECT_FALSE(m.Skrocony);
+    const QUrl url = QUrl::fromEncoded(m.Adres.toLatin1(), QUrl::StrictMode);
     ASSERT_TRUE(url.isValid());
     EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(url.query(QUrl::FullyEncoded).section(QLatin1Char('='), 0, 0), QStringLiteral("body"));
     EXPECT_EQ(QUrl::fromPercentEncoding(url.query(QUrl::FullyEncoded).mid(5).toLatin1()), text);
+}
+
+TEST(ShareText, ALongMailBodyIsCutWithANote)
+{
+    // A 32,000-character description: the address stays within the limit, ends with the note,
+    // and cuts no character (nor a pair of surrogate halves) in two.
+    const struct {
+        QString text;
+        bool cut;
+    } cases[] = {
+        {QString(32000, QLatin1Char('x')), true},
+        {QString(5000, QChar(0x0105)), true},
+        {QString::fromUtf16(u"😀").repeated(3000), true},
+        {(QStringLiteral("[Opis   ] wiersz tekstu\r\n")).repeated(200), true},
+        {QString(300, QLatin1Char('y')), false},
+    };
+    for (const auto& c : cases) {
+        const TMailto m = AdresMailto(c.text);
+        EXPECT_EQ(m.Skrocony, c.cut);
+        EXPECT_LE(m.Adres.size(), MaksDlugoscMailto);
+        const QString body = QUrl::fromPercentEncoding(m.Adres.mid(13).toLatin1());
+        if (!c.cut) {
+            EXPECT_EQ(body, c.text);
+            continue;
+        }
+        EXPECT_TRUE(body.endsWith(QStringLiteral("\r\n") + NotatkaSkrocenia() + QStringLiteral("\r\n")));
+        const QString kept = body.left(body.size() - NotatkaSkrocenia().size() - 4);
+        EXPECT_GT(kept.size(), 200);
+        EXPECT_TRUE(c.text.startsWith(kept));
+        EXPECT_FALSE(kept.back().isHighSurrogate());
+        EXPECT_FALSE(kept.endsWith(QLatin1Char('\n')));
+    }
+    EXPECT_TRUE(NotatkaSkrocenia().contains(QStringLiteral("skrócony")));
+}
+
+TEST(ShareText, LineBreaksInSingleLineFieldsCannotForgeLines)
+{
+    // Every field the line edits hold, with the breaks a paste brings.
+    const QString breaks[] = {QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\u2028"),
+                              QStringLiteral("\u2029"), QStringLiteral("\u0085"), QStringLiteral("\v")};
+    QString TKartaDoUdostepnienia::*pola[] = {&TKartaDoUdostepnienia::Kiedy, &TKartaDoUdostepnienia::Czas,
+                                             &TKartaDoUdostepnienia::Jni,   &TKartaDoUdostepnienia::Rodzaj,
+                                             &TKartaDoUdostepnienia::Droga, &TKartaDoUdostepnienia::Km,
+                                             &TKartaDoUdostepnienia::DrogaLok, &TKartaDoUdostepnienia::KmLok,
+                                             &TKartaDoUdostepnienia::Miejsc, &TKartaDoUdostepnienia::Inicjal};
+    for (const QString& br : breaks) {
+        for (auto pole : pola) {
+            TKartaDoUdostepnienia k = karta();
+            k.*pole = QStringLiteral("x") + br + QStringLiteral("[Szer.geogr] 0 N");
+            const QString t = TekstKarty(k);
+            // 18 lines, each ended by exactly one CR LF and holding no other break.
+            const QStringList l = linieTekstu(t);
+            ASSERT_EQ(l.size(), 18);
+            for (const QString& line : l)
+                EXPECT_FALSE(line.contains(QRegularExpression(QStringLiteral("[\r\n\v\\x{0085}\\x{2028}\\x{2029}]"))))
+                    << line.toStdString();
+            EXPECT_EQ(t.count(QStringLiteral("[Szer.geogr] ")), 3);
+        }
+    }
+    TZRMDoUdostepnienia z;
+    z.Jni = QStringLiteral("J\r\n[Droga   ] fałsz");
+    z.Miejsc = QStringLiteral("a\nb");
+    const QStringList l = linieTekstu(TekstZRM(z));
+    EXPECT_EQ(l[0], QStringLiteral("[JNI     ] J [Droga   ] fałsz"));
+    EXPECT_EQ(l[5], QStringLiteral("[Miejsc. ] a b"));
+    EXPECT_EQ(l.size(), 21);
+}
+
+TEST(ShareText, CoordinatesAreRangeCheckedAndSignsBecomeHemispheres)
+{
+    const struct {
+        const char16_t *szer, *dl;
+        const char16_t *l1, *l2, *l3, *l4;
+    } cases[] = {
+        {u"50,87301", u"20,6279", u"50°52'22.84\" N", u"20°37'40.44\" E", u"50,87301 N", u"20,6279 E"},
+        {u"-50,87301", u"-20,6279", u"50°52'22.84\" S", u"20°37'40.44\" W", u"50,87301 S", u"20,6279 W"},
+        {u" -0,5", u"+179,5", u"0°30'0.00\" S", u"179°30'0.00\" E", u"0,5 S", u"+179,5 E"},
+        {u"95,5", u"-200", u"(to nie jest współrzędna: 95,5 poza zakresem ±90°)",
+         u"(to nie jest współrzędna: -200 poza zakresem ±180°)", u"95,5", u"-200"},
+        {u"-90", u"180", u"90°0'0.00\" S", u"180°0'0.00\" E", u"90 S", u"180 E"},
+        {u"20,2", u"0", u"20°12'0.00\" N", u"0°0'0.00\" E", u"20,2 N", u"0 E"},
+    };
+    for (const auto& c : cases) {
+        const QStringList l = LinieWspolrzednych(QString::fromUtf16(c.szer), QString::fromUtf16(c.dl));
+        const QStringList expected{QStringLiteral("[Szer.geogr] ") + QString::fromUtf16(c.l1),
+                                   QStringLiteral("[Dług.geogr] ") + QString::fromUtf16(c.l2),
+                                   QStringLiteral("[Szer.geogr] ") + QString::fromUtf16(c.l3),
+                                   QStringLiteral("[Dług.geogr] ") + QString::fromUtf16(c.l4)};
+        EXPECT_EQ(l, expected) << QString::fromUtf16(c.szer).toStdString();
+    }
+}
+
+TEST(ShareText, ALossyWindows1250FileIsNoticedAndUtf8Offered)
+{
+    const struct {
+        const char16_t* text;
+        QStringList lost;
+    } cases[] = {
+        {u"Łódź, żółć ĄĘŚ – „cytat” §", {}},
+        {u"Мост через реку", QString::fromUtf16(u"Мостчерзку").split(QString(), Qt::SkipEmptyParts)},
+        {u"橋 ok 橋", {QStringLiteral("橋")}},
+        {u"most 😀?", {QString::fromUtf16(u"😀")}},
+        {u"pytanie?", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZnakiPozaWin1250(QString::fromUtf16(c.text)), c.lost) << QString::fromUtf16(c.text).toStdString();
+
+    const QString text = QString::fromUtf16(u"[Miejsc. ] Київ 😀\r\n[Opis] a\nb\r\n");
+    const TDaneUdostepnienia d = DaneUdostepnienia(text, QImage());
+    EXPECT_TRUE(d.PytanieUtf8.contains(QStringLiteral("UTF-8")));
+    EXPECT_TRUE(d.PytanieUtf8.contains(QStringLiteral("„и”")));
+    EXPECT_EQ(d.PlikUtf8, QByteArray("\xEF\xBB\xBF") + QString::fromUtf16(u"[Miejsc. ] Київ 😀\r\n[Opis] a\r\nb\r\n").toUtf8());
+    EXPECT_EQ(d.PlikAnsi, TekstDoPliku(text));
+    EXPECT_EQ(d.AdresMailto, AdresMailto(text).Adres);
+    // A text windows-1250 holds whole asks nothing.
+    EXPECT_TRUE(DaneUdostepnienia(QStringLiteral("Łódź"), QImage()).PytanieUtf8.isEmpty());
+    EXPECT_TRUE(DaneUdostepnienia(QString(), QImage()).AdresMailto.isEmpty());
 }
 
 TEST(MapAddress, ThreeKindsFromCommaOrDotCoordinates)

@@ -19,7 +19,7 @@ TZRM entry()
 }
 }  // namespace
 
-TEST(ZRMFilter, EachFieldFoldsOnlyTheLettersItShould)
+TEST(ZRMFilter, EachFieldFoldsLetterCaseAsItShould)
 {
     struct Case {
         QString TFiltrZRM::*pole;
@@ -38,14 +38,22 @@ TEST(ZRMFilter, EachFieldFoldsOnlyTheLettersItShould)
         {&TFiltrZRM::Km, u" 12,5", false},        // the blank makes no match although it is no filter alone
         {&TFiltrZRM::Km, u"   ", true},           // blanks only: not active
         {&TFiltrZRM::Km, u"\t\r\n", true},        // control characters too
+        {&TFiltrZRM::Miejsc, u"NOWA WOLA", true},
         {&TFiltrZRM::Rodzaj, u"DROGOWY", true},
         {&TFiltrZRM::Jni, u"jn-00", true},
         {&TFiltrZRM::DrogaLok, u"l1234", true},
         {&TFiltrZRM::DrogaLok, u"l123", false},
         {&TFiltrZRM::KmLok, u"0+300", true},
         {&TFiltrZRM::KmLok, u"0+30", false},
-        {&TFiltrZRM::NazObiekt, u"na łynie", false},  // ł and Ł are different letters
-        {&TFiltrZRM::NazObiekt, u"NA Łynie", true},
+        // Polish capitals fold with their small letters.
+        {&TFiltrZRM::NazObiekt, u"na łynie", true},
+        {&TFiltrZRM::NazObiekt, u"NA ŁYNIE", true},
+        {&TFiltrZRM::NazObiekt, u"na lynie", false},  // ł is no l
+        // The shared blank rule: no-break spaces, control and format characters are blank.
+        {&TFiltrZRM::Km, u"\u00A0", true},
+        {&TFiltrZRM::Km, u"\u0007", true},
+        {&TFiltrZRM::Km, u"\u200B\u202F", true},
+        {&TFiltrZRM::Km, u"\u007F", true},
     };
     for (const Case& c : cases) {
         TFiltrZRM f;
@@ -90,5 +98,16 @@ TEST(ZRMFilter, PickByCardJniIsExactUnlessTheCardHasNone)
     for (const QString& none : {QString(), QStringLiteral("  ")}) {
         EXPECT_TRUE(TWyborJni(none).przechodzi(abc));
         EXPECT_TRUE(TWyborJni(none).przechodzi(lower));
+    }
+}
+
+TEST(ZRMFilter, PolishCapitalsFindTheLocality)
+{
+    TZRM z = entry();
+    z.Miejsc = QStringLiteral("Połaniec");
+    for (const char16_t* t : {u"POŁANIEC", u"połaniec", u"PoŁaNiEc", u"ŁANIEC"}) {
+        TFiltrZRM f;
+        f.Miejsc = QString::fromUtf16(t);
+        EXPECT_TRUE(TFiltrZRMGotowy(f).przechodzi(z)) << QString::fromUtf16(t).toStdString();
     }
 }

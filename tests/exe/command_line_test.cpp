@@ -71,7 +71,7 @@ TEST(LiniaPolecen, MapsAddressIsASchemeAndAHostOnly)
     EXPECT_TRUE(czytaj({}).AdresMap.isEmpty());
     // Anything that could carry a path, a query or another scheme into the map pages is refused.
     for (const char* bad : {"ftp://host", "127.0.0.1:10080", "http://host/maps", "http://host?x=1", "http://a@host",
-                            "file:///etc/passwd", ""}) {
+                            "file:///etc/passwd", "", "http://127.0.0.1:0", "https://host:0/", "http://127.0.0.1:00"}) {
         const TLiniaPolecen l = czytaj({QStringLiteral("--mapy=") + QLatin1String(bad)});
         EXPECT_FALSE(l.Uruchom) << bad;
         EXPECT_EQ(l.KodWyjscia, 2) << bad;

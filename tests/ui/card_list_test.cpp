@@ -92,8 +92,10 @@ TEST_F(UiTest, FilterTestsAsTheyAreGiven)
         {l->EdtFiltrJni, QStringLiteral("jn"), {a, b}},
         {l->EdtFiltrInicjaly, QStringLiteral("jk"), {a, c}},
         {l->EdtFiltrMiejsc, QStringLiteral("wola"), {a, b}},
-        {l->EdtFiltrMiejsc, QStringLiteral("łódź"), {d}},  // only a-z are folded
+        {l->EdtFiltrMiejsc, QStringLiteral("łódź"), {c, d}},  // Polish capitals fold too
+        {l->EdtFiltrMiejsc, QStringLiteral("ŁÓDŹ"), {c, d}},
         {l->EdtFiltrMiejsc, QStringLiteral("   "), {a, b, c, d}},
+        {l->EdtFiltrMiejsc, QStringLiteral("\u00A0\t"), {a, b, c, d}},
     };
     for (const TCase& t : cases) {
         SCOPED_TRACE(t.field->objectName().toStdString() + " = '" + t.text.toStdString() + "'");

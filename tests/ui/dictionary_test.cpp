@@ -66,13 +66,15 @@ TEST_F(DictTest, FilterRowsFoldOnlyWhatTheyShould)
     const QList<TCase> cases{
         {s->edtSlownikFiltrDroga, QStringLiteral("dk7"), {a, c}},
         {s->edtSlownikFiltrMiejsc, QStringLiteral("wola"), {a, b}},
-        {s->edtSlownikFiltrMiejsc, QStringLiteral("ł"), {e}},
-        {s->edtSlownikFiltrMiejsc, QStringLiteral("Ł"), {d}},
+        // Polish capitals fold with their small letters.
+        {s->edtSlownikFiltrMiejsc, QStringLiteral("ł"), {d, e}},
+        {s->edtSlownikFiltrMiejsc, QStringLiteral("ŁÓDŹ"), {d, e}},
         {s->edtSlownikFiltrKm, QStringLiteral("12,5"), {a, e}},
         {s->edtSlownikFiltrKm, QStringLiteral("12.5"), {b}},
         {s->edtSlownikFiltrKm, QStringLiteral(" 12,5"), {c}},
         {s->edtSlownikFiltrKm, QStringLiteral("   "), {a, b, c, d, e}},
-        {s->edtSlownikFiltrRodzaj, QStringLiteral("KŁAD"), {}},
+        {s->edtSlownikFiltrKm, QStringLiteral("\u00A0"), {a, b, c, d, e}},  // blank, as in the card list
+        {s->edtSlownikFiltrRodzaj, QStringLiteral("KŁAD"), {c}},
         {s->edtSlownikFiltrJni, QStringLiteral("abc"), {a, b, d}},
     };
     for (const TCase& t : cases) {

@@ -19,7 +19,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QWebEngineView>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -335,7 +337,7 @@ TEST_F(MapShareTest, CardDescriptionAndPictureShares)
     EXPECT_EQ(l[1], QStringLiteral("[Temat   ] \"Most na rzece\",\"stan dobry\""));
     EXPECT_EQ(l[5], QStringLiteral("[JNI     ] JNI 30010007"));
     EXPECT_EQ(l[12], QStringLiteral("[Inicjały] ") + form->Obszar<TCardEditor>()->EdtInicjal->text());
-    EXPECT_EQ(l[13], QString::fromUtf16(u"[Szer.geogr] 50°52'22.84\" N\r"));
+    EXPECT_EQ(l[13], QString::fromUtf16(u"[Szer.geogr] 50°52'22.84\" N"));
     EXPECT_EQ(l[15], QStringLiteral("[Szer.geogr] 50.87301 N"));
     EXPECT_TRUE(sheet.FUdostepnione[0].Obraz.isNull());
 
@@ -370,7 +372,7 @@ TEST_F(MapShareTest, UnsavedCardIsNotShared)
     form->Obszar<TCardEditor>()->SpeedButton7->click();
     idle();
     ASSERT_EQ(sheet.FUdostepnione.size(), 1);
-    EXPECT_TRUE(sheet.FUdostepnione[0].Tekst.contains(QString::fromUtf16(u"[Szer.geogr] 0°0'0.00\" N\r\r\n")));
+    EXPECT_TRUE(sheet.FUdostepnione[0].Tekst.contains(QString::fromUtf16(u"[Szer.geogr] 0°0'0.00\" N\r\n")));
 
     form->Obszar<TCardEditor>()->ActAdd();
     idle();
@@ -419,6 +421,54 @@ TEST(QtLocationSource, ReplaysTheDemoTrackAndAnswersWithoutAPermissionService)
     EXPECT_NEAR(reports[0].Szerokosc, 50.86012, 1e-6);
     EXPECT_NEAR(reports[0].Dlugosc, 20.65230, 1e-6);
     EXPECT_GT(reports[1].Szerokosc, reports[0].Szerokosc);
+    UstawPlikNmea(QString());
+}
+
+namespace {
+// A sentence with its checksum, as a receiver writes it.
+QByteArray zdanieNmea(const QByteArray& body)
+{
+    char x = 0;
+    for (const char c : body)
+        x ^= c;
+    return '$' + body + '*' + QByteArray::number(static_cast<uchar>(x), 16).toUpper().rightJustified(2, '0') + "\r\n";
+}
+}  // namespace
+
+TEST(QtLocationSource, ReplaysOffTheWindowsThreadAndRefusesSignedFields)
+{
+    // A signed southern latitude that the parser would report as north, then a long run of one
+    // timestamp (read in one go by the replay), then a sound southern position.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("trasa.nmea"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(zdanieNmea("GPRMC,100000.00,A,-5052.000,S,02039.1380,E,5.8,21.0,121226,,,A"));
+    const QByteArray jeden = zdanieNmea("GPRMC,100001.00,A,3351.4080,S,15112.9180,E,0.0,0.0,121226,,,A");
+    for (int i = 0; i < 20000; ++i)
+        f.write(jeden);
+    f.write(zdanieNmea("GPRMC,100002.00,A,3351.4080,S,15112.9180,W,0.0,0.0,121226,,,A"));
+    f.close();
+
+    UstawPlikNmea(path);
+    TQtLocation source;
+    QList<TPozycja> reports;
+    QList<QThread*> threads;
+    source.Aktywuj([&](const TPozycja&, const TPozycja& nowa) {
+        reports << nowa;
+        threads << QThread::currentThread();
+    });
+    // The log is read by a thread of the source's own, not the caller's.
+    const QList<QThread*> own = source.findChildren<QThread*>();
+    ASSERT_EQ(own.size(), 1);
+    EXPECT_NE(own[0], QThread::currentThread());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty() && reports.last().Dlugosc < 0; }, 15000));
+    for (const TPozycja& p : reports)
+        EXPECT_LT(p.Szerokosc, 0) << "a signed field was replayed as the other hemisphere";
+    EXPECT_NEAR(reports.first().Szerokosc, -33.8568, 1e-4);
+    EXPECT_NEAR(reports.last().Dlugosc, -151.2153, 1e-4);
+    for (QThread* t : threads)
+        EXPECT_EQ(t, QThread::currentThread());  // reports reach the window's thread
     UstawPlikNmea(QString());
 }
 

@@ -2,7 +2,6 @@
 
 #include "ErrorGuard.h"
 #include "FileUtil.h"
-#include "ShareText.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -28,8 +27,10 @@ QString folderDokumentow()
     return d.isEmpty() ? QDir::homePath() : d;
 }
 
-void zapisz(QWidget* parent, const QString& text, const QImage& picture)
+void zapisz(QWidget* parent, const TDaneUdostepnienia& dane)
 {
+    const QString& text = dane.Tekst;
+    const QImage& picture = dane.Obraz;
     const QString filtrObrazu = QStringLiteral("Obraz PNG (*.png)");
     const QString filtrTekstu = QStringLiteral("Tekst (*.txt)");
     QStringList filtry;
@@ -54,6 +55,16 @@ void zapisz(QWidget* parent, const QString& text, const QImage& picture)
     const QString ext = obraz ? QStringLiteral(".png") : QStringLiteral(".txt");
     if (!path.endsWith(ext, Qt::CaseInsensitive))
         path += ext;
+    QByteArray tekstPliku = dane.PlikAnsi;
+    if (!obraz && !dane.PytanieUtf8.isEmpty()) {
+        // windows-1250 would turn some characters into "?": UTF-8 keeps them.
+        const auto odp = QMessageBox::question(parent, QStringLiteral("Zapisz do pliku"), dane.PytanieUtf8,
+                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        if (odp == QMessageBox::Cancel)
+            return;
+        if (odp == QMessageBox::Yes)
+            tekstPliku = dane.PlikUtf8;
+    }
     RunGuarded([&] {
         if (obraz) {
             QByteArray png;
@@ -62,14 +73,16 @@ void zapisz(QWidget* parent, const QString& text, const QImage& picture)
             picture.save(&buf, "PNG");
             WriteFileAtomic(path, png);
         } else {
-            WriteFileAtomic(path, Udostepnianie::TekstDoPliku(text));
+            WriteFileAtomic(path, tekstPliku);
         }
     });
 }
 }  // namespace
 
-void TQtShareSheet::Udostepnij(const QString& text, const QImage& picture)
+void TQtShareSheet::Udostepnij(const TDaneUdostepnienia& dane)
 {
+    const QString& text = dane.Tekst;
+    const QImage& picture = dane.Obraz;
     QDialog dlg(QApplication::activeWindow());
     dlg.setWindowTitle(QStringLiteral("Udostępnij"));
     auto* l = new QVBoxLayout(&dlg);
@@ -112,13 +125,18 @@ void TQtShareSheet::Udostepnij(const QString& text, const QImage& picture)
         dlg.accept();
     });
     QObject::connect(mail, &QPushButton::clicked, &dlg, [&] {
-        if (!QDesktopServices::openUrl(QUrl::fromEncoded(Udostepnianie::AdresMailto(text).toLatin1())))
+        if (!QDesktopServices::openUrl(QUrl::fromEncoded(dane.AdresMailto.toLatin1()))) {
             QMessageBox::information(&dlg, QStringLiteral("Udostępnij"),
                                      QStringLiteral("Nie udało się otworzyć programu pocztowego."));
-        else
-            dlg.accept();
+            return;
+        }
+        if (dane.MailSkrocony)
+            QMessageBox::information(&dlg, QStringLiteral("Udostępnij"),
+                                     QStringLiteral("Tekst był za długi na wiadomość e-mail i został skrócony; całość "
+                                                    "skopiuj do schowka lub zapisz do pliku."));
+        dlg.accept();
     });
-    QObject::connect(plik, &QPushButton::clicked, &dlg, [&] { zapisz(&dlg, text, picture); });
+    QObject::connect(plik, &QPushButton::clicked, &dlg, [&] { zapisz(&dlg, dane); });
     dlg.resize(340, dlg.sizeHint().height());
     dlg.exec();
 }

@@ -6,5 +6,5 @@
 // clipboard, e-mail through the default mail program and saving to a file.
 class TQtShareSheet final : public IShareSheet {
 public:
-    void Udostepnij(const QString& text, const QImage& picture) override;
+    void Udostepnij(const TDaneUdostepnienia& dane) override;
 };

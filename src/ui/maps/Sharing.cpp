@@ -2,6 +2,7 @@
 
 #include "ErrorGuard.h"
 #include "ShareSheet.h"
+#include "ShareText.h"
 #include "Shell.h"
 
 TUdostepnianie::TUdostepnianie(TShell& shell, QObject* parent) : QObject(parent)
@@ -13,5 +14,5 @@ TUdostepnianie::TUdostepnianie(TShell& shell, QObject* parent) : QObject(parent)
 
 void TUdostepnianie::ShowShareSheetAction1Execute(const QString& tekst, const QImage& obraz, const QString&)
 {
-    ShareSheet().Udostepnij(tekst, obraz);
+    ShareSheet().Udostepnij(Udostepnianie::DaneUdostepnienia(tekst, obraz));
 }

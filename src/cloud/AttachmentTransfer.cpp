@@ -125,6 +125,13 @@ TWynikWysylki WyslijObrazZalacznika(const TKlientZalacznikow& klient, const QIma
     return w;
 }
 
+TWynikWysylki WyslijZdjecieZalacznika(const TKlientZalacznikow& klient, const QByteArray& jpeg, const QString& nazwa)
+{
+    TWynikWysylki w = wyslij(klient, jpeg, nazwa + QStringLiteral(".jpg"));
+    w.Nazwa = nazwa;
+    return w;
+}
+
 TWynikWysylki ZaslepZalacznik(const TKlientZalacznikow& klient, const QImage& obraz, const QString& blob)
 {
     return wyslij(klient, KodujPng(obraz), blob);

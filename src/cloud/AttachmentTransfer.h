@@ -42,6 +42,9 @@ TWynikWysylki WyslijPlikZalacznika(const TKlientZalacznikow& klient, const QStri
                                    const QString& rozszerzenie);
 // Uploads `obraz` encoded as PNG under `nazwa` + ".jpg" (readers decode by content).
 TWynikWysylki WyslijObrazZalacznika(const TKlientZalacznikow& klient, const QImage& obraz, const QString& nazwa);
+// Uploads a photo's JPEG bytes as they are (its EXIF, a position among it, kept) under
+// `nazwa` + ".jpg".
+TWynikWysylki WyslijZdjecieZalacznika(const TKlientZalacznikow& klient, const QByteArray& jpeg, const QString& nazwa);
 // Overwrites the blob `blob` with `obraz` as PNG; the name stays in the container.
 TWynikWysylki ZaslepZalacznik(const TKlientZalacznikow& klient, const QImage& obraz, const QString& blob);
 // Fetches the blob and decodes it as a picture by its content. Failure: a null image and the

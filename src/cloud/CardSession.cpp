@@ -183,11 +183,14 @@ void TSesjaKarty::Zapisz(TTrybZapisu tryb)
 {
     if (FId == 0)
         return;
-    if (FId < 0 && FTworzenie) {
-        FZapisPoUtworzeniu = tryb;
+    if (FZapisWToku) {
+        // The user's own save outranks a silent one waiting beside it.
+        if (!FNastepnyZapis || *FNastepnyZapis == TTrybZapisu::Cichy || FNastepnyZapisKarty != FId)
+            FNastepnyZapis = tryb;
+        FNastepnyZapisKarty = FId;
         return;
     }
-    FTworzenie = FId < 0;
+    FZapisWToku = true;
     const int id = FId;
     TToDo wysylana = FKarta;
     wysylana.Id = id;
@@ -231,9 +234,12 @@ void TSesjaKarty::Zapisz(TTrybZapisu tryb)
             koniec();
             const bool nowa = id < 0;
             const bool tejKarty = pokolenie == FPokolenie && FId == id;
-            if (nowa)
-                FTworzenie = false;
-            const std::optional<TTrybZapisu> nastepny = std::exchange(FZapisPoUtworzeniu, std::nullopt);
+            FZapisWToku = false;
+            // A save that waited for this one goes out now: after this one was stored when it is
+            // for the same card (else its changes stay in the card and the user decides), at
+            // once when it is for the card opened since.
+            const std::optional<TTrybZapisu> nastepny = std::exchange(FNastepnyZapis, std::nullopt);
+            const bool nastepnyTejKarty = FNastepnyZapisKarty == id;
             switch (w.Wynik) {
             case TSaveResult::Saved:
                 if (tejKarty) {
@@ -251,8 +257,6 @@ void TSesjaKarty::Zapisz(TTrybZapisu tryb)
                 }
                 Q_EMIT ListaNieaktualna();
                 Q_EMIT Zapisano(w.Id, nowa, tryb);
-                if (nastepny && tejKarty)
-                    Zapisz(*nastepny);
                 break;
             case TSaveResult::Conflict:
                 Q_EMIT Konflikt(w.Ich, w.Wersja.Changed, tryb);
@@ -265,12 +269,12 @@ void TSesjaKarty::Zapisz(TTrybZapisu tryb)
                 Q_EMIT Odmowa(nowa, tryb);
                 break;
             }
+            if (nastepny && (nastepnyTejKarty ? tejKarty && w.Wynik == TSaveResult::Saved : FNastepnyZapisKarty == FId))
+                Zapisz(*nastepny);
         },
-        [this, id](std::exception_ptr e) {
-            if (id < 0) {
-                FTworzenie = false;
-                FZapisPoUtworzeniu.reset();
-            }
+        [this](std::exception_ptr e) {
+            FZapisWToku = false;
+            FNastepnyZapis.reset();
             bladOperacji(e);
         });
 }

@@ -116,9 +116,11 @@ private:
     TRecordVersion FWersja;
     int FOperacje = 0;
     int FOtwierana = 0;  // asked for by Otworz, not read yet
-    // A new card is being created: a second save waits for its Id instead of creating another card.
-    bool FTworzenie = false;
-    std::optional<TTrybZapisu> FZapisPoUtworzeniu;
+    // A save is on its way: the next one waits for its answer, so it goes out with the version
+    // that save stored (and a new card is created once, not twice).
+    bool FZapisWToku = false;
+    std::optional<TTrybZapisu> FNastepnyZapis;
+    int FNastepnyZapisKarty = 0;  // the card it was asked for
     // Changes with every Nowa/Otworz/Usun: an answer for an earlier card no longer changes the
     // session's card (the list is refreshed all the same).
     quint64 FPokolenie = 0;

@@ -9,6 +9,9 @@
 #include "ErrorGuard.h"
 #include "OpenWith.h"
 #include "ui_fixture.h"
+#include "PhotoGps.h"
+#include "Numbers.h"
+#include "PickedFile.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -165,7 +168,9 @@ TEST_F(AttachmentsTest, PickedFilesGoIntoThePressedSlotUnderANameByKind)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         dialogs.clear();
-        const QByteArray data = QByteArray("treść ") + c.file;
+        // A photo must be one; documents are judged by their ending.
+        const QByteArray data = c.idLetter == QLatin1Char('A') ? encoded(picture(8, 8, Qt::red), "JPG")
+                                                               : QByteArray("treść ") + c.file;
         picker.answer(localFile(QString::fromUtf8(c.file), data));
         pages().PrzyciskZrob[c.slot - 1]->click();
         idle();
@@ -195,16 +200,67 @@ TEST_F(AttachmentsTest, PickingCancelledOrOfAnotherKindChangesNothing)
     picker.cancel();
     pages().PrzyciskZrob[1]->click();
     idle();
-    picker.answer(localFile(QStringLiteral("rysunek.png"), "png"));
-    pages().PrzyciskZrob[1]->click();
-    idle();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Operacja przerwana przez użytkownika ...")});
+    // A kind no slot takes, and a ".png" that is no picture, are refused with their reason.
+    for (const QString& plik : {QStringLiteral("notatka.txt"), QStringLiteral("rysunek.png")}) {
+        SCOPED_TRACE(plik.toStdString());
+        dialogs.clear();
+        picker.answer(localFile(plik, "nie obraz"));
+        pages().PrzyciskZrob[1]->click();
+        idle();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_FALSE(messages()[0].contains(QLatin1String("wysłano"))) << messages()[0].toStdString();
+    }
     EXPECT_TRUE(form->Obszar<TCardEditor>()->Zalacznik(2).isEmpty());
     EXPECT_TRUE(stored(id).Foto2.isEmpty());
-    ASSERT_EQ(picker.FZadania.size(), 2);
-    EXPECT_EQ(picker.FZadania[0].Filtr,
-              QStringLiteral("Pliki typu|*.pdf|Pliki typu|*.jpg|Pliki typu|*.xlsx|Pliki typu|*.docx|Pliki typu|*.xls|Pliki typu|*.doc|"));
-    EXPECT_EQ(picker.FZadania[0].IndeksFiltra, 1);
+    ASSERT_EQ(picker.FZadania.size(), 3);
+    EXPECT_EQ(picker.FZadania[0].Filtr, FiltrZalacznikow());
+    EXPECT_TRUE(picker.FZadania[0].Filtr.contains(QStringLiteral("Wszystkie pliki")));
+    EXPECT_EQ(picker.FZadania[0].IndeksFiltra, IndeksFiltraZalacznikow());
+
+    // A real PNG goes up converted, under the slot's JPEG name.
+    dialogs.clear();
+    picker.answer(localFile(QStringLiteral("szkic.png"), encoded(picture(12, 9, Qt::blue), "PNG")));
+    pages().PrzyciskZrob[1]->click();
+    idle();
+    const QString name = form->Obszar<TCardEditor>()->Zalacznik(2);
+    ASSERT_TRUE(name.endsWith(QLatin1String(".jpg"))) << name.toStdString();
+    EXPECT_TRUE(blob(name).startsWith("\xFF\xD8"));
+    EXPECT_EQ(stored(id).Foto2, name);
+}
+
+TEST_F(AttachmentsTest, SlotOnePhotoOffersItsPlaceToACardWithoutOneAndWarnsWhenFar)
+{
+    // A card without coordinates: the photo's place is offered, and Yes stores it.
+    TToDo bez;
+    bez.Szerok = QStringLiteral("0");
+    bez.Dlug = QStringLiteral("0");
+    const int id = openCard(bez);
+    const QString zdjecie = localFile(QStringLiteral("most.jpg"),
+                                      ZdjecieZPolozeniem(picture(16, 12, Qt::gray), TPozycja{50.64548, 20.30441}));
+    dialogs.answer(TModalResult::Yes);
+    pages().UpuszczonoPlik(1, zdjecie);
+    idle();
+    ASSERT_EQ(dialogs.shown.size(), 2);  // sent, then the offer
+    EXPECT_EQ(dialogs.shown[1].Kind, TShownDialog::Question);
+    const TToDo s = stored(id);
+    EXPECT_FALSE(s.Foto1.isEmpty());
+    EXPECT_NEAR(StrToWspolrzedna(s.Szerok), 50.64548, 1e-5);
+    EXPECT_NEAR(StrToWspolrzedna(s.Dlug), 20.30441, 1e-5);
+
+    // A card 1,2 km from where the photo was taken is warned about and keeps its place.
+    form.reset();
+    dialogs.clear();
+    TToDo daleko;
+    daleko.Szerok = QStringLiteral("50,65626");
+    daleko.Dlug = QStringLiteral("20,30441");
+    const int drugi = openCard(daleko);
+    pages().UpuszczonoPlik(1, zdjecie);
+    idle();
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_TRUE(messages()[1].contains(QStringLiteral("km"))) << messages()[1].toStdString();
+    EXPECT_EQ(stored(drugi).Szerok, QStringLiteral("50,65626"));
+    EXPECT_EQ(dialogs.unscripted(), 0);
 }
 
 TEST_F(AttachmentsTest, FailedUploadLeavesSlotAndCardAndShowsTheServiceText)
@@ -291,7 +347,16 @@ TEST_F(AttachmentsTest, SentPhotoIsPngUnderJpgAndStampsSlotOneOnlyWithAReportedP
         EXPECT_EQ(s.Szerok, c.stamped ? QStringLiteral("52,12345679") : QStringLiteral("50,1"));
         EXPECT_EQ(s.Dlug, c.stamped ? QStringLiteral("21,50000000") : QStringLiteral("20,2"));
         const QByteArray data = blob(name);
-        EXPECT_TRUE(data.startsWith("\x89PNG")) << "sent as PNG";
+        if (c.position) {
+            // A photo taken where the position is known carries it in its EXIF.
+            ASSERT_TRUE(data.startsWith("\xFF\xD8")) << "sent as JPEG";
+            const std::optional<TPozycja> gps = OdczytajGpsZDanych(data);
+            ASSERT_TRUE(gps);
+            EXPECT_NEAR(gps->Szerokosc, 52.123456789, 1e-6);
+            EXPECT_NEAR(gps->Dlugosc, 21.5, 1e-6);
+        } else {
+            EXPECT_TRUE(data.startsWith("\x89PNG")) << "sent as PNG";
+        }
         EXPECT_TRUE(QFile::exists(thumbs() + QLatin1Char('/') + name));
         EXPECT_FALSE(pages().PrzyciskZrob[c.slot - 1]->isEnabled());
     }

@@ -7,6 +7,10 @@
 #include "Handlers.h"
 #include "ImageView.h"
 #include "OpenWith.h"
+#include "PhotoGps.h"
+#include "PlatformError.h"
+#include "PickedFile.h"
+#include "Geo.h"
 #include "Page.h"
 #include "Platform.h"
 #include "Shell.h"
@@ -24,6 +28,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -323,8 +328,8 @@ void TAttachmentPages::WybierzPlik()
 {
     TWyborPliku w;
     w.Folder = QDir::currentPath();
-    w.Filtr = QStringLiteral("Pliki typu|*.pdf|Pliki typu|*.jpg|Pliki typu|*.xlsx|Pliki typu|*.docx|Pliki typu|*.xls|Pliki typu|*.doc|");
-    w.IndeksFiltra = 1;
+    w.Filtr = FiltrZalacznikow();
+    w.IndeksFiltra = IndeksFiltraZalacznikow();
     const std::optional<QString> path = FilePicker().openFile(w);
     if (!path) {
         Dialogs().ShowMessage(QStringLiteral("Operacja przerwana przez użytkownika ..."));
@@ -335,20 +340,60 @@ void TAttachmentPages::WybierzPlik()
 
 void TAttachmentPages::WyslijWybranyPlik(const QString& path)
 {
-    const QString t = path.trimmed();
-    auto konczy = [&t](const char* e) { return t.endsWith(QLatin1String(e), Qt::CaseInsensitive); };
-    if (konczy("pdf"))
-        UploadBlobPDF(path);
-    if (konczy("jpg"))
-        UploadBlobJPG(path);
-    if (konczy("XLSX"))
-        UploadBlobXLSX(path);
-    if (konczy("DOCX"))
-        UploadBlobDOCX(path);
-    if (konczy("XLS"))
-        UploadBlobXLS(path);
-    if (konczy("DOC"))
-        UploadBlobDOC(path);
+    // The kind comes from the ending, and a picture must be one before anything is sent.
+    const TPlikZalacznika plik = OcenPlikZalacznika(path);
+    if (!plik.Odmowa.isEmpty()) {
+        Dialogs().ShowMessage(plik.Odmowa);
+        return;
+    }
+    // A converted picture (a PNG) goes up from a temporary copy of its JPEG bytes.
+    QString zrodlo = path;
+    QTemporaryFile kopia(QDir::tempPath() + QStringLiteral("/azrm-XXXXXX.jpg"));
+    if (plik.Przekonwertowany) {
+        if (!kopia.open() || kopia.write(plik.Dane) != plik.Dane.size() || !kopia.flush())
+            throw TAppError(QStringLiteral("Nie można przygotować zdjęcia %1 do wysłania: %2")
+                                .arg(QDir::toNativeSeparators(path), kopia.errorString()));
+        zrodlo = kopia.fileName();
+    }
+    const int slot = SlotNrPliku();
+    const QString przed = FShell.Sesja().Slot(slot);
+    const QString& e = plik.Rozszerzenie;
+    if (e == QLatin1String(".pdf"))
+        UploadBlobPDF(zrodlo);
+    else if (e == QLatin1String(".jpg"))
+        UploadBlobJPG(zrodlo);
+    else if (e == QLatin1String(".xlsx"))
+        UploadBlobXLSX(zrodlo);
+    else if (e == QLatin1String(".docx"))
+        UploadBlobDOCX(zrodlo);
+    else if (e == QLatin1String(".xls"))
+        UploadBlobXLS(zrodlo);
+    else if (e == QLatin1String(".doc"))
+        UploadBlobDOC(zrodlo);
+    const bool wyslano = slot && FShell.Sesja().Slot(slot) != przed;
+    if (wyslano && slot == 1 && plik.Zdjecie)
+        PolozenieZdjecia(zrodlo);
+}
+
+void TAttachmentPages::PolozenieZdjecia(const QString& path)
+{
+    // The card's main photo may know where it was taken better than the card does.
+    TSesjaKarty& sesja = FShell.Sesja();
+    const TOcenaPolozeniaZdjecia ocena = OcenPolozenieZdjecia(sesja.Karta().Szerok, sesja.Karta().Dlug, OdczytajGps(path));
+    if (ocena.Decyzja == TDecyzjaPolozenia::Ostrzez) {
+        Dialogs().ShowMessage(ocena.Tekst);
+    } else if (ocena.Decyzja == TDecyzjaPolozenia::ZaproponujPrzejecie) {
+        const int karta = sesja.Id();
+        QPointer<TAttachmentPages> self(this);
+        Dialogs().MessageDialog(ocena.Tekst, TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}, TMsgDlgBtn::Yes,
+                                [self, karta, ocena](TModalResult r) {
+                                    if (!self || r != TModalResult::Yes || self->FShell.Sesja().Id() != karta)
+                                        return;
+                                    TSesjaKarty& s = self->FShell.Sesja();
+                                    s.UstawWspolrzedne(ocena.Szerokosc, ocena.Dlugosc);
+                                    s.Zapisz(TTrybZapisu::Cichy);
+                                });
+    }
 }
 
 void TAttachmentPages::UpuszczonoPlik(int n, const QString& path)

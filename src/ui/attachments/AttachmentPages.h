@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AttachmentTransfer.h"
+#include "Location.h"
 
 #include <QImage>
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -59,6 +61,9 @@ public:
     void WybierzPlik();
     // A chosen local file (from the file dialog or dropped on a slot row) by its ending.
     void WyslijWybranyPlik(const QString& path);
+    // Slot 1's photo against the card's place: offers to take the photo's position when the card
+    // has none, warns when they lie far apart.
+    void PolozenieZdjecia(const QString& path);
     // A file dropped on slot n's row: as if its pick button had been pressed and the file chosen.
     void UpuszczonoPlik(int n, const QString& path);
     void Wyswietl_PDF(const QString& name);
@@ -151,6 +156,7 @@ private:
         int Karta = 0;
         int Slot = 0;  // 0 when the slot character is no digit 1..6
         QImage Obraz;
+        std::optional<TPozycja> Pozycja;  // the device's position then, written into the photo's EXIF
         QString Nazwa;
         QString FolderMiniatur;  // where the send thread writes the thumbnail
         QString Uwaga;           // what the send thread could not do besides the upload

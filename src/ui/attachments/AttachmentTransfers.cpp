@@ -13,6 +13,7 @@
 #include "OpenWith.h"
 #include "PlatformError.h"
 #include "Platform.h"
+#include "PickedFile.h"
 #include "PublicDownload.h"
 #include "Shell.h"
 
@@ -182,6 +183,8 @@ void TAttachmentPages::Startuj_Watek_Wysylka()
     w.Karta = FShell.Sesja().Id();
     w.Slot = SlotNrPliku();
     w.Obraz = FObraz;
+    if (FShell.Stan.GpsZgloszona)
+        w.Pozycja = TPozycja{FShell.Stan.GpsSzerokosc, FShell.Stan.GpsDlugosc};
     w.Nazwa = UpraUzytkownika.Typ + TIDGen::NewID();
     w.FolderMiniatur = FolderMiniatur();
     StartujWatek([this, w] { UploadBlobFoto(w); });
@@ -192,7 +195,10 @@ void TAttachmentPages::UploadBlobFoto(const TWysylka& w)
     TWynikWysylki wynik;
     TWysylka gotowa = w;
     try {
-        wynik = WyslijObrazZalacznika(Klient(), w.Obraz, w.Nazwa);
+        // With a known position the photo goes up as JPEG carrying it in its EXIF, so the place
+        // survives outside the program; without one, as before.
+        wynik = w.Pozycja ? WyslijZdjecieZalacznika(Klient(), ZdjecieZPolozeniem(w.Obraz, w.Pozycja), w.Nazwa)
+                          : WyslijObrazZalacznika(Klient(), w.Obraz, w.Nazwa);
         // The thumbnail is encoded and written here too: a large photo would hold up the window.
         if (wynik.Ok) {
             try {

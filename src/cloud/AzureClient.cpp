@@ -22,6 +22,13 @@ const qint64 ListBodyLimit = 8LL * 1024 * 1024;
 // A blob downloaded into memory (a photo, a document to open) is bounded by this, and by the
 // size the reply announced.
 const qint64 MemoryDownloadLimit = 96LL * 1024 * 1024;
+// The least average rate of a transfer over any 30 s: a drip that would take days for a photo
+// ends instead of holding the user's input.
+const qint64 MinimumRate = 1024;
+// Past this size a stream goes up in blocks of this size (Put Block, then Put Block List), so
+// memory stays at one block whatever the file's size.
+const qint64 BlockSize = 4LL * 1024 * 1024;
+const long MinimumRateWindowMs = 30000;
 
 // An empty container name means the account's root container.
 QString containerRule(const QString& container)
@@ -351,6 +358,9 @@ THttpResponse TAzureClient::Perform(const TAzureCall& ACall, const char* ABody, 
     if (qobject_cast<QBuffer*>(ASink))
         req.maxSinkBytes = MemoryDownloadLimit;
     req.maxBodyBytes = ListBodyLimit;
+    req.minRateBytesPerSecond = MinimumRate;
+    req.minRateWindowMs = MinimumRateWindowMs;
+    req.progress = FProgress;
     THttpResponse resp = HttpPerform(req);
     if (!resp.transportOk)
         throw TAppError(QStringLiteral("Błąd połączenia z magazynem Azure: %1").arg(resp.transportError));

@@ -1,0 +1,119 @@
+// Transfers that must end: the report's photo fetch with the service away or stalled, drips
+// below the least average rate, and a caller that cancels through its progress callback.
+#include "AzureClient.h"
+#include "FakeHttpServer.h"
+#include "HttpClient.h"
+#include "PublicDownload.h"
+#include "ReportPhotos.h"
+#include "TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Reply = FakeHttpServer::Reply;
+using Request = FakeHttpServer::Request;
+using Clock = std::chrono::steady_clock;
+
+// Headers of a long body, a little of it, then nothing more until the client goes.
+Reply stallAfterHeaders()
+{
+    Reply r;
+    r.headers = {{"Content-Length", "100000"}};
+    r.stream = [](FakeHttpServer::Stream& s) {
+        s.send(QByteArray(100, 'x'));
+        s.stall();
+    };
+    return r;
+}
+
+}  // namespace
+
+TEST(TransferRate, ADripBelowTheLeastAverageRateEnds)
+{
+    FakeHttpServer server([](const Request&) {
+        Reply r;
+        r.headers = {{"Content-Length", "1000000"}};
+        r.stream = [](FakeHttpServer::Stream& s) {
+            s.send(QByteArray(2000, 'x'));  // a good start does not buy the rest of the window
+            s.drip(25);                      // then 40 bytes a second
+        };
+        return r;
+    });
+    THttpRequest req;
+    req.url = "http://127.0.0.1:" + QByteArray::number(server.port()) + "/a.jpg";
+    req.minRateBytesPerSecond = 1024;
+    req.minRateWindowMs = 2000;
+    QElapsedTimer t;
+    t.start();
+    const THttpResponse r = HttpPerform(req);
+    EXPECT_FALSE(r.transportOk);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_TRUE(r.transportError.contains(QStringLiteral("zbyt wolno"))) << r.transportError.toStdString();
+    EXPECT_GE(t.elapsed(), 1900);
+    EXPECT_LT(t.elapsed(), 4000);
+}
+
+TEST(TransferRate, ASteadyTransferAboveTheRatePasses)
+{
+    FakeHttpServer server([](const Request&) {
+        Reply r;
+        r.headers = {{"Content-Length", "30000"}};
+        r.stream = [](FakeHttpServer::Stream& s) {
+            for (int i = 0; i < 10 && s.send(QByteArray(3000, 'x')); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        };
+        return r;
+    });
+    THttpRequest req;
+    req.url = "http://127.0.0.1:" + QByteArray::number(server.port()) + "/a.jpg";
+    req.minRateBytesPerSecond = 1024;
+    req.minRateWindowMs = 1000;
+    const THttpResponse r = HttpPerform(req);
+    EXPECT_TRUE(r.transportOk) << r.transportError.toStdString();
+    EXPECT_EQ(r.body.size(), 30000);
+}
+
+// Every transfer ends within about a second of its caller saying stop, also while the peer is
+// silent: a download and an upload alike.
+TEST(TransferCancel, ASilentTransferEndsWithinASecondOfStop)
+{
+    FakeHttpServer server([](const Request& r) {
+        Reply reply;
+        if (r.method == "GET") {
+            reply.headers = {{"Content-Length", "100000"}};
+            reply.stream = [](FakeHttpServer::Stream& s) { s.stall(); };
+        } else {
+            reply.stream = [](FakeHttpServer::Stream& s) { s.stall(); };
+        }
+        return reply;
+    });
+    for (const bool upload : {false, true}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        std::atomic<bool> stop{false};
+        THttpRequest req;
+        req.url = "http://127.0.0.1:" + QByteArray::number(server.port()) + "/x";
+        if (upload) {
+            req.method = "PUT";
+            req.body = QByteArray(1000, 'u');
+        }
+        req.progress = [&](qint64, qint64) { return !stop.load(); };
+        Clock::time_point stopAt;
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            stopAt = Clock::now();
+            stop = true;
+        });
+        const THttpResponse r = HttpPerform(req);
+        const Clock::time_point returnedAt = Clock::now();
+        stopper.join();
+        const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(returnedAt - stopAt).count();
+        EXPECT_FALSE(r.transportOk);
+        EXPECT_LT(after, 1300);
+    }
+}

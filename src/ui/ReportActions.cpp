@@ -28,6 +28,7 @@ struct TReportActions::TPobieranie {
     TRaportKarty Raport;
     TStorageConnection Polaczenie;
     std::atomic<int> Gotowe{0};
+    std::atomic<bool> Przerwij{false};
 };
 
 TReportActions::TReportActions(TFormToDo& form) : QObject(&form), FForm(form), FZegar(new QTimer(this))
@@ -57,9 +58,12 @@ TReportActions::TReportActions(TFormToDo& form) : QObject(&form), FForm(form), F
 
 TReportActions::~TReportActions()
 {
-    // The thread touches only its own copy of the data; let it end before that copy goes.
-    if (FWatek)
+    // The thread touches only its own copy of the data; it is told to stop, which a fetch
+    // notices within about a second, and ends before that copy goes.
+    if (FWatek) {
+        FPobieranie->Przerwij = true;
         FWatek->wait();
+    }
 }
 
 QString TReportActions::FolderRaportow()
@@ -108,7 +112,10 @@ void TReportActions::SpdbtnRaportPdfClick()
     // The thread gets its own reference: it reads and writes nothing of the window.
     FWatek = QThread::create([zadanie] {
         for (TZdjecieRaportu& z : zadanie->Raport.Zdjecia) {
-            z.Obraz = PobierzObrazBlobu(zadanie->Polaczenie, z.Nazwa, z.Blad);
+            if (zadanie->Przerwij)
+                break;
+            z.Obraz = PobierzObrazBlobu(zadanie->Polaczenie, z.Nazwa, z.Blad, 1600, 30,
+                                        [zadanie] { return !zadanie->Przerwij; });
             ++zadanie->Gotowe;
         }
     });

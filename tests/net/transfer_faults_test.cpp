@@ -34,6 +34,38 @@ Reply stallAfterHeaders()
 
 }  // namespace
 
+TEST(ReportPhotoFetch, ServiceAwayIsAPhotoNotAvailableNotAnException)
+{
+    TStorageConnection dead = TestSupport::ScriptedBlobConnection(TestSupport::ClosedPort());
+    QString why;
+    QImage image;
+    EXPECT_NO_THROW(image = PobierzObrazBlobu(dead, QStringLiteral("a.jpg"), why));
+    EXPECT_TRUE(image.isNull());
+    EXPECT_TRUE(why.contains(QStringLiteral("Brak połączenia"))) << why.toStdString();
+}
+
+TEST(ReportPhotoFetch, AsksTheServiceForThirtySecondsAndStopsWithinASecondWhenTold)
+{
+    FakeHttpServer server([](const Request&) { return stallAfterHeaders(); });
+    std::atomic<bool> stop{false};
+    Clock::time_point stopAt;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        stopAt = Clock::now();
+        stop = true;
+    });
+    QString why;
+    const QImage image = PobierzObrazBlobu(TestSupport::ScriptedBlobConnection(server.port()), QStringLiteral("a.jpg"),
+                                           why, 1600, 30, [&] { return !stop.load(); });
+    const Clock::time_point returnedAt = Clock::now();
+    stopper.join();
+    const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(returnedAt - stopAt).count();
+    EXPECT_TRUE(image.isNull());
+    EXPECT_LT(after, 1300) << "libcurl asks about once a second on a silent transfer";
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(server.requests()[0].target.endsWith("?timeout=30")) << server.requests()[0].target.toStdString();
+}
+
 TEST(TransferRate, ADripBelowTheLeastAverageRateEnds)
 {
     FakeHttpServer server([](const Request&) {

@@ -373,3 +373,21 @@ TEST(BackgroundDownloadTest, GoingAwayMidTransferStopsWithoutCallingBack)
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, seen);
 }
+
+// A finished download leaves nothing alive: neither its task nor the handlers it was given.
+TEST(BackgroundDownloadTest, AFinishedDownloadFreesItsTaskAndHandlers)
+{
+    TScriptedHttpServer server;
+    QTemporaryDir dir;
+    server.ustaw(kInstrukcja, TOdp{200, bajty(1000)});
+    auto d = std::make_unique<TPobieranieWTle>();
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    bool ended = false;
+    d->Pobierz(QString::fromLatin1(server.base() + kInstrukcja), dir.filePath(QStringLiteral("opisZRM2.pdf")),
+               [held](qint64, qint64) {}, [held, &ended](const TPobranie& w) { ended = w.Ok; });
+    held.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 10000));
+    d.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.expired(); }, 3000));
+}

@@ -37,7 +37,7 @@ TPobieranieWTle::~TPobieranieWTle()
 }
 
 void TPobieranieWTle::Pobierz(const QString& url, const QString& target, TPostep postep, TKoniec koniec,
-                              long connectTimeoutMs)
+                              TOpcjePobrania opcje)
 {
     auto z = std::make_shared<TZadanie>();
     // Forget transfers that have ended.
@@ -71,10 +71,10 @@ void TPobieranieWTle::Pobierz(const QString& url, const QString& target, TPostep
     // so nothing that holds the task is held by the task once the thread has ended.
     std::promise<void> koniecWatku;
     z->FKoniecWatku = koniecWatku.get_future();
-    std::thread([this, z, url, target, postepWatku, koniec, connectTimeoutMs, koniecWatku = std::move(koniecWatku)]() mutable {
+    std::thread([this, z, url, target, postepWatku, koniec, opcje = std::move(opcje), koniecWatku = std::move(koniecWatku)]() mutable {
         TPobranie wynik;
         try {
-            wynik = PobierzDoPliku(url, target, postepWatku, connectTimeoutMs);
+            wynik = PobierzDoPliku(url, target, postepWatku, opcje);
         } catch (const std::exception& e) {
             wynik.Komunikat = QString::fromUtf8(e.what());
         }

@@ -290,11 +290,17 @@ THttpResponse HttpPerform(const THttpRequest& req)
         resp.transportOk = false;
         resp.body.clear();
         if (ex.sinkFailed) {
-            resp.transportError = QStringLiteral("Błąd zapisu pobieranych danych.");
+            // The writer's reason ("brak miejsca na dysku") is what the user can act on.
+            const QString why = req.sink ? req.sink->errorString() : QString();
+            resp.transportError = why.isEmpty() || why == QLatin1String("Unknown error")
+                                      ? QStringLiteral("Błąd zapisu pobieranych danych.")
+                                      : QStringLiteral("Błąd zapisu pobieranych danych: %1.").arg(why);
         } else if (ex.tooLarge) {
+            const qint64 limit = req.sink ? req.maxSinkBytes : req.maxBodyBytes;
             resp.transportError =
-                QStringLiteral("Odpowiedź serwera jest większa, niż program może przyjąć (ponad %1 MiB).")
-                    .arg(qMax<qint64>(1, (req.sink ? req.maxSinkBytes : req.maxBodyBytes) >> 20));
+                QStringLiteral("Odpowiedź serwera jest większa, niż program może przyjąć (ponad %1).")
+                    .arg(limit >= (1 << 20) ? QStringLiteral("%1 MiB").arg(limit >> 20)
+                                            : QStringLiteral("%1 KiB").arg(qMax<qint64>(1, limit >> 10)));
         } else if (ex.stalled) {
             resp.timedOut = true;
             resp.transportError =

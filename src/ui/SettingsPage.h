@@ -2,6 +2,7 @@
 // plus the entry buttons of the maintenance actions and of other areas.
 #pragma once
 
+#include "PublicDownload.h"
 #include "Settings.h"
 
 #include <QObject>
@@ -97,7 +98,8 @@ public:
     std::array<QWidget*, 28> Wiersze{};
 
 private:
-    void pobierz(QChar rodzaj, const QString& url, const QString& nazwa, const QString& komunikatSukcesu);
+    void pobierz(QChar rodzaj, const QString& url, const QString& nazwa, const QString& komunikatSukcesu,
+                 const TOpcjePobrania& opcje = {});
 
     TFormToDo& FForm;
     TPobieranieWTle* FPobieranie = nullptr;

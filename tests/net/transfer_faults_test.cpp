@@ -111,6 +111,45 @@ TEST(TransferRate, ASteadyTransferAboveTheRatePasses)
     EXPECT_EQ(r.body.size(), 30000);
 }
 
+// The blob client and the public downloads ask for the rate by themselves: a photo fed at
+// 40 bytes a second and a file at 20 end after the 30 s window, not days later.
+TEST(TransferRate, BlobsAndPublicDownloadsEndADripAfterTheirWindow)
+{
+    const auto drip = [](int intervalMs) {
+        return [intervalMs](const Request&) {
+            Reply r;
+            r.headers = {{"Content-Length", "10000000"}};
+            r.stream = [intervalMs](FakeHttpServer::Stream& s) { s.drip(intervalMs); };
+            return r;
+        };
+    };
+    FakeHttpServer blobPeer(drip(25));
+    FakeHttpServer filePeer(drip(50));
+    QTemporaryDir dir;
+    qint64 blobMs = 0;
+    QString blobWhy;
+    std::thread blob([&] {
+        QElapsedTimer t;
+        t.start();
+        TAzureClient client(TestSupport::ScriptedBlobConnection(blobPeer.port()), apHTTP, 60);
+        TAzureResponseInfo info;
+        client.DownloadBlob(QStringLiteral("c"), QStringLiteral("a.jpg"), dir.filePath(QStringLiteral("a.jpg")), info);
+        blobWhy = info.StatusMsg;
+        blobMs = t.elapsed();
+    });
+    QElapsedTimer t;
+    t.start();
+    const TPobranie p = PobierzDoPliku(QStringLiteral("http://127.0.0.1:%1/opisZRM2.pdf").arg(filePeer.port()),
+                                       dir.filePath(QStringLiteral("opisZRM2.pdf")));
+    const qint64 fileMs = t.elapsed();
+    blob.join();
+    EXPECT_FALSE(p.Ok);
+    EXPECT_TRUE(p.Komunikat.contains(QStringLiteral("zbyt wolno"))) << p.Komunikat.toStdString();
+    EXPECT_LT(fileMs, 35000);
+    EXPECT_TRUE(blobWhy.contains(QStringLiteral("zbyt wolno"))) << blobWhy.toStdString();
+    EXPECT_LT(blobMs, 35000);
+}
+
 // Every transfer ends within about a second of its caller saying stop, also while the peer is
 // silent: a download and an upload alike.
 TEST(TransferCancel, ASilentTransferEndsWithinASecondOfStop)

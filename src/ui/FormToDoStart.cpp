@@ -13,6 +13,7 @@
 #include "Platform.h"
 #include "SettingsPage.h"
 #include "TableClient.h"
+#include "WorkFolder.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -48,6 +49,9 @@ void TFormToDo::FormCreate()
     if (FStartWykonany)
         return;
     FStartWykonany = true;
+    // Temporary files of transfers and writers killed in an earlier run go; recent ones may be
+    // another copy's work in progress.
+    RunGuarded([] { UsunStarePlikiTymczasoweProgramu(); });
     ZbudujStrony();
     RunGuarded([this] { krokiStartu(); });
     // A turned-away user: the window closes once the start-up has run, which ends the program.

@@ -104,4 +104,8 @@ public:
     virtual bool UpraUpdate(const TUpra& record) = 0;
     virtual bool UpraDelete(int id) = 0;
     virtual void UpraList(TUpraList* list) = 0;
+
+    // Entities the last ToDoList met but could not read as cards (keys another tool wrote in
+    // another spelling or past the Id range); they are not in the list.
+    virtual int NieczytelneKarty() const { return 0; }
 };

@@ -125,6 +125,20 @@ void TCardList::WypelnijListeKart()
     // A failed read raises before anything changes: the list and its count stay as shown.
     FForm.Dane().ToDoList(FForm.FToDos.get());
     WypelnijWidok(FForm.FToDos ? *FForm.FToDos : TToDoList(), nullptr);
+    ZglosNieczytelne();
+}
+
+void TCardList::ZglosNieczytelne()
+{
+    const int n = FForm.Dane().NieczytelneKarty();
+    if (n == FZgloszoneNieczytelne)
+        return;
+    FZgloszoneNieczytelne = n;
+    if (n > 0)
+        Dialogs().ShowMessage(QStringLiteral("Tabela kart zawiera wpisy, których program nie może odczytać jako kart "
+                                             "(liczba: %1); nie ma ich na liście. Administrator wskaże je poleceniem "
+                                             "„azrm-admin card-check”.")
+                                  .arg(n));
 }
 
 void TCardList::WypelnijListeKartFiltr()
@@ -132,6 +146,7 @@ void TCardList::WypelnijListeKartFiltr()
     FForm.Dane().ToDoList(FForm.FToDos.get());
     const TFiltrKart f = Filtr();
     WypelnijWidok(FForm.FToDos ? *FForm.FToDos : TToDoList(), &f);
+    ZglosNieczytelne();
 }
 
 void TCardList::WypelnijWidok(const TToDoList& cards, const TFiltrKart* filtr)

@@ -33,6 +33,8 @@ public:
     bool ZRMUpdate(const TZRM& entry) override;
     bool ZRMDelete(int id) override;
     void ZRMList(TZRMList* list) override;
+    bool ZRMFindByJni(const QString& jni, TZRM& entry) override { return FDictionary->ZRMFindByJni(jni, entry); }
+    void ZRMListJni(const QString& jni, TZRMList* list) override { FDictionary->ZRMListJni(jni, list); }
 
     int UpraCreate(const TUpra& record) override;
     bool UpraRead(int id, TUpra& record) override;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -375,7 +376,14 @@ void CopyDictionaryRows(TSqliteDb& from, const QString& toPath)
     TSqliteTransaction transaction(to);
     TSqliteStmt insert(to, kZRMInsert);
     const QStringList names = TextColumnNames();
-    TSqliteStmt select(from, ("SELECT Id, " + names.join(QStringLiteral(", ")).toLatin1() + " FROM mosty ORDER BY Id").constData());
+    // Each value cut to its record field's width: the copy holds what a record can, and a
+    // huge value in one row does not weigh on every later read of the dictionary.
+    QStringList cut;
+    TZRM probe;
+    ForEachField(probe, [&](const char* column, const char*, auto& field) {
+        cut << QStringLiteral("substr(%1, 1, %2)").arg(QLatin1String(column)).arg(std::remove_reference_t<decltype(field)>::Width);
+    });
+    TSqliteStmt select(from, ("SELECT Id, " + cut.join(QStringLiteral(", ")).toLatin1() + " FROM mosty ORDER BY Id").constData());
     std::array<int, kTextFields> params{};
     for (size_t i = 0; i < kTextFields; ++i)
         params[i] = insert.param((":" + names[static_cast<qsizetype>(i)].toLatin1()).constData());
@@ -538,6 +546,40 @@ void TZRMDatabase::ZRMList(TZRMList* list)
     }
 }
 
+bool TZRMDatabase::ZRMFindByJni(const QString& jni, TZRM& entry)
+{
+    TSqliteDb& db = FImpl->Conn();
+    // Letters compare without case (ASCII, as the codes are written); blanks around are ignored.
+    TSqliteStmt q(db, "SELECT * FROM mosty WHERE trim(Jni) = trim(:Jni) COLLATE NOCASE ORDER BY Id LIMIT 1");
+    const QByteArray key = jni.trimmed().toUtf8();
+    q.bindTextStatic(q.param(":Jni"), std::string_view(key.constData(), static_cast<size_t>(key.size())));
+    if (!q.step())
+        return false;
+    TZRM z;
+    z.Id = q.columnInt(q.column("Id"));
+    ReadTextFields(q, TextColumns(q), z);
+    entry = z;
+    return true;
+}
+
+void TZRMDatabase::ZRMListJni(const QString& jni, TZRMList* list)
+{
+    if (!list)
+        return;
+    list->clear();
+    TSqliteDb& db = FImpl->Conn();
+    TSqliteStmt q(db, "SELECT * FROM mosty WHERE Jni = :Jni ORDER BY Id");
+    const QByteArray key = jni.toUtf8();
+    q.bindTextStatic(q.param(":Jni"), std::string_view(key.constData(), static_cast<size_t>(key.size())));
+    const int idCol = q.column("Id");
+    const TColumns cols = TextColumns(q);
+    while (q.step()) {
+        TZRM& z = list->emplace_back();
+        z.Id = q.columnInt(idCol);
+        ReadTextFields(q, cols, z);
+    }
+}
+
 void TZRMDatabase::Close() { FImpl->Close(); }
 
 int TZRMDatabase::ImportZRMzTxt()
@@ -566,9 +608,14 @@ int TZRMDatabase::ImportZRMzTxt()
         std::array<size_t, kTextFields + 1> ends{};
         // The file streams into the open transaction: any failure on the way rolls back to the
         // dictionary as it was.
+        int entries = 0;
         ForEachFileLine(file, path, [&](int number, QStringView line) {
             lineNo = number;
             const std::array<QStringView, kTextFields> fields = SplitLine(line);
+            // A line with no field (blank, or separators only) is no entry.
+            if (std::all_of(fields.begin(), fields.end(), [](QStringView f) { return TrimBlanks(f).isEmpty(); }))
+                return;
+            ++entries;
             buf.clear();
             for (size_t i = 0; i < kTextFields; ++i) {
                 ZRMText::AppendUtf16AsUtf8(fields[i], buf);
@@ -581,7 +628,7 @@ int TZRMDatabase::ImportZRMzTxt()
         });
         insert.finalize();
         transaction.commit();
-        return lineNo;
+        return entries;
     } catch (const TSqliteError& e) {
         const QString where = lineNo > 0 ? QStringLiteral(" w wierszu %1").arg(lineNo) : QString();
         throw TAppError(QStringLiteral("Import z pliku %1 przerwany%2, słownik pozostał bez zmian: %3")

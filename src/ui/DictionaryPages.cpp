@@ -106,9 +106,13 @@ void TDictionaryPages::WypelnijListeZRMFiltr()
 void TDictionaryPages::WypelnijListeZRMJni()
 {
     TZRMList& lista = wpisy();
-    FForm.Dane().ZRMList(&lista);
-    const TWyborJni wybor(FForm.Edytor->JniKarty());
-    WypelnijWidok(lista, [&wybor](const TZRM& z) { return wybor.przechodzi(z); });
+    // A card's JNI picks its entries by a query; only a card without one lists everything.
+    const QString jni = FForm.Edytor->JniKarty();
+    if (AktywnyTekstFiltra(jni))
+        FForm.Dane().ZRMListJni(jni, &lista);
+    else
+        FForm.Dane().ZRMList(&lista);
+    WypelnijWidok(lista, {});
 }
 
 void TDictionaryPages::WypelnijWidok(const TZRMList& lista, const std::function<bool(const TZRM&)>& przechodzi)

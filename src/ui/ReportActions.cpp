@@ -92,15 +92,8 @@ void TReportActions::SpdbtnRaportPdfClick()
     r.ImieNazwisko = (u.Imie.trimmed() + QLatin1Char(' ') + u.Nazwisko.trimmed()).trimmed();
     PodzielZalaczniki(r.Karta, r.Zdjecia, r.Dokumenty);
     const QString jni = karta.Jni.trimmed();
-    if (!jni.isEmpty()) {
-        TZRMList mosty;
-        FForm.Dane().ZRMList(&mosty);
-        for (const TZRM& m : mosty)
-            if (m.Jni.toString().trimmed().compare(jni, Qt::CaseInsensitive) == 0) {
-                r.Most = m;
-                break;
-            }
-    }
+    if (TZRM most; !jni.isEmpty() && FForm.Dane().ZRMFindByJni(jni, most))
+        r.Most = most;
     r.Wydruk = Clock().now();
     zadanie->Polaczenie = FForm.Konfiguracja().Storage;
 

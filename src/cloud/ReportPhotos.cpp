@@ -1,5 +1,6 @@
 #include "ReportPhotos.h"
 
+#include "AttachmentTransfer.h"
 #include "AzureClient.h"
 
 #include <QBuffer>
@@ -35,8 +36,5 @@ QImage PobierzObrazBlobu(const TStorageConnection& connection, const QString& bl
     const QSize size = reader.size();
     if (size.isValid() && std::max(size.width(), size.height()) > maxSide)
         reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (image.isNull())
-        why = QStringLiteral("nie jest obrazem: %1").arg(reader.errorString());
-    return image;
+    return CzytajObraz(reader, blobName, why);
 }

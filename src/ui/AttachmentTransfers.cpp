@@ -353,9 +353,10 @@ bool TAttachmentPages::DownloadBlobPlik(const QString& name)
         QFile plik(cel);
         if (!plik.open(QIODevice::ReadOnly))
             throw TAppError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(cel, plik.errorString()));
-        const QImage obraz = ObrazZDanych(plik.readAll());
+        QString powod;
+        const QImage obraz = ObrazZDanych(plik.readAll(), &powod, t);
         if (obraz.isNull())
-            throw TAppError(QStringLiteral("Plik %1 nie jest obrazem.").arg(t));
+            throw TAppError(powod);
         UstawObraz(obraz);
         ZapiszJpeg(FolderMiniatur() + QLatin1Char('/') + t, obraz, 10);
     }

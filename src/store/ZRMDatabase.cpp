@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 
+#include <sqlite3.h>
+
 namespace {
 
 // The nineteen text fields of a record, in the table's column order, with their column and
@@ -401,6 +403,51 @@ void CopyDictionaryRows(TSqliteDb& from, const QString& toPath)
     transaction.commit();
 }
 
+// What the engine's failure on the file `shown` means, in Polish; `path` finds a journal or a
+// write-ahead log beside it.
+QString SqliteReadFailure(const QString& shown, const QString& path, const TSqliteError& e)
+{
+    const int primary = e.code() & 0xFF;
+    const bool journal = QFileInfo::exists(path + QStringLiteral("-journal"));
+    const bool wal = QFileInfo::exists(path + QStringLiteral("-wal"));
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        return QStringLiteral("Plik %1 nie jest słownikiem ZRM: plik jest uszkodzony albo nie jest bazą danych.").arg(shown);
+    if ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) && (journal || wal))
+        return QStringLiteral("Nie można odczytać pliku %1: obok niego jest zapis, którego program, który go tworzył, "
+                              "nie dokończył (%2), a tego zapisu nie można tu dokończyć (np. folder jest tylko do "
+                              "odczytu). Otwórz plik w programie, który go zapisywał, albo skopiuj go razem z plikiem "
+                              "%2 do folderu z prawem zapisu.")
+            .arg(shown, QFileInfo(path).fileName() + (journal ? QStringLiteral("-journal") : QStringLiteral("-wal")));
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return QStringLiteral("Nie można odczytać pliku %1: używa go teraz inny program. Spróbuj za chwilę.").arg(shown);
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_AUTH)
+        return QStringLiteral("Nie można otworzyć pliku %1 (brak dostępu albo plik jest niedostępny).").arg(shown);
+    if (primary == SQLITE_IOERR)
+        return QStringLiteral("Nie można odczytać pliku %1: błąd odczytu dysku.").arg(shown);
+    if (primary == SQLITE_NOMEM)
+        return QStringLiteral("Nie można odczytać pliku %1: zabrakło pamięci.").arg(shown);
+    return QStringLiteral("Nie można odczytać pliku %1 (błąd bazy danych nr %2).").arg(shown).arg(e.code());
+}
+
+// The same for a write into the program's file `shown` (through its temporary copy, whose
+// name means nothing to the user).
+QString SqliteWriteFailure(const QString& shown, const TSqliteError& e)
+{
+    const int primary = e.code() & 0xFF;
+    QString why;
+    if (primary == SQLITE_FULL)
+        why = QStringLiteral("brak miejsca na dysku");
+    else if (primary == SQLITE_IOERR)
+        why = QStringLiteral("błąd zapisu na dysku (np. brak miejsca albo przekroczony rozmiar pliku)");
+    else if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM)
+        why = QStringLiteral("brak prawa zapisu w folderze programu");
+    else if (primary == SQLITE_NOMEM)
+        why = QStringLiteral("zabrakło pamięci");
+    else
+        why = QStringLiteral("błąd bazy danych nr %1").arg(e.code());
+    return QStringLiteral("Nie można zapisać pliku %1: %2. Słownik pozostał bez zmian.").arg(shown, why);
+}
+
 QString DownloadsMostyDb()
 {
     const QString folder = KnownFolders().sharedDownloads();
@@ -684,18 +731,22 @@ QString TZRMDatabase::ImportMostyDb()
         }
         // Read through the engine, which also sees rows still in the source's write-ahead log.
         TSqliteDb source;
-        source.open(k.Zrodlo, TSqliteDb::TMode::ReadOnly);
         QString why;
         try {
+            source.open(k.Zrodlo, TSqliteDb::TMode::ReadOnly);
             why = WhyNotADictionary(source);
         } catch (const TSqliteError& e) {
-            why = e.message();
+            throw TAppError(SqliteReadFailure(shown, k.Zrodlo, e));
         }
         if (!why.isEmpty())
             throw TAppError(QStringLiteral("Plik %1 nie jest słownikiem ZRM: %2").arg(shown, why));
         TAtomicFile target(k.Cel);
         target.open();
-        CopyDictionaryRows(source, target.tempPath());
+        try {
+            CopyDictionaryRows(source, target.tempPath());
+        } catch (const TSqliteError& e) {
+            throw TAppError(SqliteWriteFailure(QDir::toNativeSeparators(k.Cel), e));
+        }
         source.close();
         for (const char* suffix : {"-journal", "-wal", "-shm"})
             QFile::remove(k.Cel + QLatin1String(suffix));

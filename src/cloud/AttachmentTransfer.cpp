@@ -98,12 +98,14 @@ TWynikWysylki WyslijPlikZalacznika(const TKlientZalacznikow& klient, const QStri
     QFile plik(sciezka);
     if (!plik.open(QIODevice::ReadOnly))
         throw TAppError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(sciezka, plik.errorString()));
-    QByteArray dane = plik.readAll();
-    if (plik.error() != QFileDevice::NoError)
-        throw TAppError(QStringLiteral("Nie można odczytać pliku %1: %2").arg(sciezka, plik.errorString()));
-    plik.close();
-    TWynikWysylki w = wyslij(klient, std::move(dane), nazwa + rozszerzenie);
+    // Streamed from the file (in blocks when large), never read whole into memory.
+    TWynikWysylki w;
+    w.Blob = nazwa + rozszerzenie;
     w.Nazwa = nazwa;
+    TAzureResponseInfo info;
+    w.Ok = klientAzure(klient)->UploadBlobNew(KontenerZalacznikow(), plik, w.Blob, info);
+    if (!w.Ok)
+        w.Komunikat = info.StatusMsg;
     return w;
 }
 

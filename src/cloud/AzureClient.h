@@ -115,6 +115,10 @@ private:
                   TAzureResponseInfo& AResponseInfo);
     bool UploadStream(const QString& AContainer, QIODevice& AStream, const QString& ABlobName,
                       TAzureResponseInfo& AResponseInfo);
+    bool SendStream(const QString& AContainer, const QString& ABlobName, QIODevice& AStream, qint64 ASize,
+                    TAzureResponseInfo& AResponseInfo);
+    bool PutBlocks(const QString& AContainer, const QString& ABlobName, QIODevice& AStream, qint64 ASize,
+                   TAzureResponseInfo& AResponseInfo);
     bool CopyFromPath(const QByteArray& ASourcePath, const QString& ATargetContainer, const QString& ATargetBlobName,
                       TAzureResponseInfo& AResponseInfo, QByteArray* ACopyStatus);
     bool AwaitCopy(const QString& ATargetContainer, const QString& ATargetBlobName, QByteArray ACopyStatus,

@@ -137,8 +137,21 @@ void TAttachmentPages::UploadBlobPliku(const QString& path, const QString& ext, 
 {
     const QString nazwa = UpraUzytkownika.Typ + nowyId();
     const TKlientZalacznikow klient = Klient();
+    const QString miniatury = FolderMiniatur();
     TWynikWysylki w;
-    WykonajWTle([&](const TPostep&) { w = WyslijPlikZalacznika(klient, path, nazwa, ext); });
+    QString uwagaMiniatury;
+    WykonajWTle([&](const TPostep&) {
+        w = WyslijPlikZalacznika(klient, path, nazwa, ext);
+        // A JPG's bytes are its thumbnail: copied here in pieces, not read whole on the window's thread.
+        if (w.Ok && ext == QLatin1String(".jpg")) {
+            try {
+                QDir().mkpath(miniatury);
+                CopyFileAtomic(path, miniatury + QLatin1Char('/') + w.Blob.trimmed());
+            } catch (const std::exception& e) {
+                uwagaMiniatury = QString::fromUtf8(e.what());
+            }
+        }
+    });
     if (!w.Ok) {
         Dialogs().ShowMessage(w.Komunikat);
         return;
@@ -149,13 +162,8 @@ void TAttachmentPages::UploadBlobPliku(const QString& path, const QString& ext, 
     }
     FForm.Edytor->ActSave2();
     UstawPrzyciskiFoto();
-    if (ext == QLatin1String(".jpg")) {
-        QFile plik(path);
-        if (!plik.open(QIODevice::ReadOnly))
-            throw TAppError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(path, plik.errorString()));
-        QDir().mkpath(FolderMiniatur());
-        WriteFileAtomic(FolderMiniatur() + QLatin1Char('/') + w.Blob.trimmed(), plik.readAll());
-    }
+    if (!uwagaMiniatury.isEmpty())
+        throw TAppError(uwagaMiniatury);
 }
 
 void TAttachmentPages::UploadBlobDOC(const QString& path) { UploadBlobPliku(path, QStringLiteral(".doc"), QStringLiteral("DOC"), &TIDGen::NewID4); }

@@ -188,3 +188,36 @@ TEST(TransferCancel, ASilentTransferEndsWithinASecondOfStop)
         EXPECT_LT(after, 1300);
     }
 }
+
+// What the service is sent for a large file: blocks of at most 4 MiB, then their list in order.
+TEST(BlockUpload, ALargeFileIsSentAsBlocksThenTheirList)
+{
+    FakeHttpServer server([](const Request&) {
+        Reply r;
+        r.status = 201;
+        r.reason = "Created";
+        return r;
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plik.pdf"));
+    TestSupport::WriteFile(path, QByteArray(9 * 1024 * 1024, 'p'));
+    TAzureClient client(TestSupport::ScriptedBlobConnection(server.port()), apHTTP, 30);
+    TAzureResponseInfo info;
+    ASSERT_TRUE(client.UploadBlob(QStringLiteral("c"), path, QStringLiteral("plik.pdf"), info)) << info.StatusMsg.toStdString();
+    const QList<Request> sent = server.requests();
+    ASSERT_EQ(sent.size(), 4);
+    qint64 total = 0;
+    QList<QByteArray> ids;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(sent[i].target.contains("comp=block&blockid=")) << sent[i].target.toStdString();
+        EXPECT_LE(sent[i].body.size(), 4 * 1024 * 1024);
+        total += sent[i].body.size();
+        ids << QByteArray::fromPercentEncoding(sent[i].target.mid(sent[i].target.indexOf("blockid=") + 8).split('&')[0]);
+    }
+    EXPECT_EQ(total, 9 * 1024 * 1024);
+    EXPECT_TRUE(sent[3].target.contains("comp=blocklist")) << sent[3].target.toStdString();
+    QByteArray expected = "<?xml version=\"1.0\" encoding=\"utf-8\"?><BlockList>";
+    for (const QByteArray& id : ids)
+        expected += "<Latest>" + id + "</Latest>";
+    EXPECT_EQ(sent[3].body, expected + "</BlockList>");
+}

@@ -24,7 +24,9 @@ bool konczySie(const QString& name, const char* ending)
 
 std::unique_ptr<TAzureClient> klientAzure(const TKlientZalacznikow& k)
 {
-    return std::make_unique<TAzureClient>(k.Polaczenie, apHTTPS, k.CzasOczekiwania);
+    auto client = std::make_unique<TAzureClient>(k.Polaczenie, apHTTPS, k.CzasOczekiwania);
+    client->SetProgress(k.Postep);
+    return client;
 }
 
 TWynikWysylki wyslij(const TKlientZalacznikow& klient, QByteArray dane, const QString& blob)

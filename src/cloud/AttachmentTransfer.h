@@ -36,6 +36,9 @@ struct TWynikWysylki {
 struct TKlientZalacznikow {
     TStorageConnection Polaczenie;
     int CzasOczekiwania = 30;
+    // Asked during every transfer, also about once a second while nothing moves: (bytes so far,
+    // total or -1); false ends the transfer within about a second (an "Anuluj" of the window).
+    std::function<bool(qint64, qint64)> Postep;
 };
 
 // Uploads the bytes of a local file under `nazwa` + `rozszerzenie`. A file that cannot be read

@@ -1,8 +1,10 @@
 // Transfers that must end: the report's photo fetch with the service away or stalled, drips
 // below the least average rate, and a caller that cancels through its progress callback.
+#include "AttachmentTransfer.h"
 #include "AzureClient.h"
 #include "FakeHttpServer.h"
 #include "HttpClient.h"
+#include "PlatformError.h"
 #include "PublicDownload.h"
 #include "ReportPhotos.h"
 #include "TestSupport.h"
@@ -220,4 +222,42 @@ TEST(BlockUpload, ALargeFileIsSentAsBlocksThenTheirList)
     for (const QByteArray& id : ids)
         expected += "<Latest>" + id + "</Latest>";
     EXPECT_EQ(sent[3].body, expected + "</BlockList>");
+}
+
+// The attachment transfers carry their caller's callback: a fetch for the full view and the
+// upload of a picked file both end within about a second of being told to stop.
+TEST(TransferCancel, AttachmentTransfersStopWhenTheirCallerSaysSo)
+{
+    FakeHttpServer server([](const Request&) { return stallAfterHeaders(); });
+    QTemporaryDir dir;
+    const QString picked = dir.filePath(QStringLiteral("plan.pdf"));
+    TestSupport::WriteFile(picked, QByteArray(200 * 1024, 'p'));
+    for (const bool upload : {false, true}) {
+        SCOPED_TRACE(upload ? "upload" : "fetch");
+        std::atomic<bool> stop{false};
+        TKlientZalacznikow klient;
+        klient.Polaczenie = TestSupport::ScriptedBlobConnection(server.port());
+        klient.Postep = [&](qint64, qint64) { return !stop.load(); };
+        Clock::time_point stopAt;
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            stopAt = Clock::now();
+            stop = true;
+        });
+        bool ok = true;
+        try {
+            if (upload) {
+                ok = WyslijPlikZalacznika(klient, picked, QStringLiteral("1X"), QStringLiteral(".pdf")).Ok;
+            } else {
+                QString why;
+                ok = !PobierzObrazZalacznika(klient, QStringLiteral("a.jpg"), why).isNull();
+            }
+        } catch (const TAppError&) {
+            ok = false;  // the fetch reports a broken transfer by throwing, as every blob read does
+        }
+        const Clock::time_point returnedAt = Clock::now();
+        stopper.join();
+        EXPECT_FALSE(ok);
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(returnedAt - stopAt).count(), 1300);
+    }
 }

@@ -183,18 +183,10 @@ int TAdmin::SeedCards(const QString& cardTable, const QList<TToDo>& cards, const
     const QString previousInitials = Inicjaly;
     Inicjaly = initials;
     int stored = 0;
-    for (TToDo card : cards) {
-        const int id = data.ToDoCreate(card);
-        if (id < 0)
+    // The create keeps the demo's titles and coordinates and dates the cards today.
+    for (const TToDo& card : cards) {
+        if (data.ToDoCreate(card) < 0)
             throw TAppError(QStringLiteral("Nie można zapisać karty w tabeli %1.").arg(cardTable));
-        // The create sets its own title, date and coordinates; the demo keeps its own texts.
-        TToDo created;
-        data.ToDoRead(id, created);
-        card.Id = id;
-        card.Kiedy = created.Kiedy;
-        card.Czas = created.Czas;
-        card.Inicjal = created.Inicjal;
-        data.ToDoUpdate(card);
         ++stored;
     }
     Inicjaly = previousInitials;

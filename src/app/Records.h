@@ -4,8 +4,11 @@
 
 #include "Ansi.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
+
+class IZRMFiles;
 
 struct TToDo {
     int Id = 0;
@@ -75,6 +78,22 @@ struct TUpra {
     friend bool operator==(const TUpra&, const TUpra&) = default;
 };
 
+// The service's version of a stored record: its ETag and when the service last changed it.
+struct TRecordVersion {
+    QString ETag;
+    QDateTime Changed;  // in UTC; invalid when the service gave no time
+
+    friend bool operator==(const TRecordVersion&, const TRecordVersion&) = default;
+};
+
+// What became of a conditional save or delete.
+enum class TSaveResult {
+    Saved,
+    Conflict,  // the stored record is no longer the version given (412): someone else changed it
+    Missing,   // there is no such record (404)
+    Refused,   // any other refusal, or no answer
+};
+
 using TToDoList = QList<TToDo>;
 using TZRMList = QList<TZRM>;
 using TUpraList = QList<TUpra>;
@@ -105,6 +124,54 @@ public:
     virtual bool UpraDelete(int id) = 0;
     virtual void UpraList(TUpraList* list) = 0;
 
+    // Versioned forms of the card and permission operations, so that a save made from an old
+    // read cannot wipe a change stored meanwhile. The defaults fall back to the plain
+    // operations (unconditional, no version known) for stores that keep no versions.
+    // A read also gives the stored version. A conditional save or delete takes the ETag of
+    // that read; an empty ETag makes it unconditional. On Saved, *stored (when given) receives
+    // the version the service now holds; on any other result it is left as it was.
+    virtual bool ToDoReadVersion(int id, TToDo& card, TRecordVersion& version)
+    {
+        version = {};
+        return ToDoRead(id, card);
+    }
+    virtual TSaveResult ToDoUpdateIf(const TToDo& card, const QString& etag, TRecordVersion* stored = nullptr)
+    {
+        Q_UNUSED(etag);
+        if (!ToDoUpdate(card))
+            return TSaveResult::Refused;
+        if (stored)
+            *stored = {};
+        return TSaveResult::Saved;
+    }
+    virtual TSaveResult ToDoDeleteIf(int id, const QString& etag)
+    {
+        Q_UNUSED(etag);
+        return ToDoDelete(id) ? TSaveResult::Saved : TSaveResult::Refused;
+    }
+    virtual bool UpraReadVersion(int id, TUpra& record, TRecordVersion& version)
+    {
+        version = {};
+        return UpraRead(id, record);
+    }
+    virtual TSaveResult UpraUpdateIf(const TUpra& record, const QString& etag, TRecordVersion* stored = nullptr)
+    {
+        Q_UNUSED(etag);
+        if (!UpraUpdate(record))
+            return TSaveResult::Refused;
+        if (stored)
+            *stored = {};
+        return TSaveResult::Saved;
+    }
+    virtual TSaveResult UpraDeleteIf(int id, const QString& etag)
+    {
+        Q_UNUSED(etag);
+        return UpraDelete(id) ? TSaveResult::Saved : TSaveResult::Refused;
+    }
+
+    // The whole-file dictionary operations (import from text, copy out and in, count); null
+    // where there is no dictionary.
+    virtual IZRMFiles* ZRMFiles() { return nullptr; }
     // Entities the last ToDoList met but could not read as cards (keys another tool wrote in
     // another spelling or past the Id range); they are not in the list.
     virtual int NieczytelneKarty() const { return 0; }

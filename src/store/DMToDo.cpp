@@ -4,6 +4,7 @@
 #include "IDGen.h"
 #include "Platform.h"
 #include "Settings.h"
+#include "UpraRules.h"
 
 #include <QJsonObject>
 #include <limits>
@@ -170,6 +171,33 @@ std::pair<QString, QString> nowTexts()
     return {LocaleFormats().shortDate(now.date()), LocaleFormats().longTime(now.time())};
 }
 
+// A field the user left empty (or blank) takes the create's value; anything typed stays.
+void orDefault(QString& field, const QString& value)
+{
+    if (field.trimmed().isEmpty())
+        field = value;
+}
+
+TSaveResult saveResult(const TTableResponse& r)
+{
+    if (r.ok())
+        return TSaveResult::Saved;
+    if (r.StatusCode == 412)
+        return TSaveResult::Conflict;
+    if (r.StatusCode == 404)
+        return TSaveResult::Missing;
+    return TSaveResult::Refused;
+}
+
+// The stored version a write produced, for the caller that asked for it.
+TSaveResult saved(const TTableResponse& r, TRecordVersion* stored)
+{
+    const TSaveResult result = saveResult(r);
+    if (result == TSaveResult::Saved && stored)
+        *stored = {r.ETag, r.Changed};
+    return result;
+}
+
 bool isCollision(const TTableResponse& r)
 {
     return r.StatusCode == 409 && (r.ErrorCode.isEmpty() || r.ErrorCode == QLatin1String("EntityAlreadyExists"));
@@ -212,12 +240,16 @@ qint64 TDMToDo::NextUpraId() { return ++MaxIdUpra; }
 
 int TDMToDo::ToDoCreate(const TToDo& card)
 {
+    // What the user typed is stored; the placeholder title, the present moment, the zero
+    // coordinates and the settings' initials fill only the fields left empty.
     TToDo stored = card;
-    stored.Temat = QStringLiteral("Wpisz tutaj tytuł ...");
-    std::tie(stored.Kiedy, stored.Czas) = nowTexts();
-    stored.Szerok = QStringLiteral("0");
-    stored.Dlug = QStringLiteral("0");
-    stored.Inicjal = Inicjaly;
+    const auto [dzis, teraz] = nowTexts();
+    orDefault(stored.Temat, QStringLiteral("Wpisz tutaj tytuł ..."));
+    orDefault(stored.Kiedy, dzis);
+    orDefault(stored.Czas, teraz);
+    orDefault(stored.Szerok, QStringLiteral("0"));
+    orDefault(stored.Dlug, QStringLiteral("0"));
+    orDefault(stored.Inicjal, Inicjaly);
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         const int id = checkedId(NextToDoId(), QStringLiteral("karty"));
         TTableRow row = keyRow(keyOf(id));
@@ -233,29 +265,41 @@ int TDMToDo::ToDoCreate(const TToDo& card)
 
 bool TDMToDo::ToDoRead(int id, TToDo& card)
 {
+    TRecordVersion version;
+    return ToDoReadVersion(id, card, version);
+}
+
+bool TDMToDo::ToDoReadVersion(int id, TToDo& card, TRecordVersion& version)
+{
     // The Id is the caller's; every text field starts empty.
     const int keepId = card.Id;
     card = TToDo();
     card.Id = keepId;
+    version = {};
     TTableRow row;
     const TTableResponse r = TableService->QueryEntity(FTableName, keyOf(id), keyOf(id), row);
     checkRead(r, QStringLiteral("karty %1").arg(id));
     if (r.StatusCode != 200)
         return false;
     takeFields(card, row, kToDoFields);
+    version = {r.ETag, r.Changed};
     return true;
 }
 
-bool TDMToDo::ToDoUpdate(const TToDo& card)
+bool TDMToDo::ToDoUpdate(const TToDo& card) { return ToDoUpdateIf(card, QString()) == TSaveResult::Saved; }
+
+TSaveResult TDMToDo::ToDoUpdateIf(const TToDo& card, const QString& etag, TRecordVersion* stored)
 {
     TTableRow row = keyRow(keyOf(card.Id));
     putFields(row, card, kToDoFields);
-    return guarded([&] { return TableService->UpdateEntity(FTableName, row); }).ok();
+    return saved(guarded([&] { return TableService->UpdateEntity(FTableName, row, etag); }), stored);
 }
 
-bool TDMToDo::ToDoDelete(int id)
+bool TDMToDo::ToDoDelete(int id) { return ToDoDeleteIf(id, QString()) == TSaveResult::Saved; }
+
+TSaveResult TDMToDo::ToDoDeleteIf(int id, const QString& etag)
 {
-    return guarded([&] { return TableService->DeleteEntity(FTableName, keyOf(id), keyOf(id)); }).ok();
+    return saveResult(guarded([&] { return TableService->DeleteEntity(FTableName, keyOf(id), keyOf(id), etag); }));
 }
 
 void TDMToDo::ToDoList(TToDoList* list)
@@ -303,13 +347,11 @@ void TDMToDo::ZRMList(TZRMList* list) { FDictionary->ZRMList(list); }
 
 int TDMToDo::UpraCreate(const TUpra& record)
 {
-    TUpra stored = record;
-    stored.Blokada = QStringLiteral("N");
+    // The role, limit, screen set, blocking and message as the author typed them, the usual
+    // values for those left empty; a new user has no entries yet and starts now.
+    TUpra stored = UpraZDomyslnymi(record);
     stored.Ilewejsc = QStringLiteral("0");
     std::tie(stored.Kiedy, stored.Czas) = nowTexts();
-    stored.Kto = QStringLiteral("U");
-    stored.Limit = QStringLiteral("10");
-    stored.Typ = QStringLiteral("1");
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         const int id = checkedId(NextUpraId(), QStringLiteral("użytkownika"));
         TTableRow row = keyRow(keyOf(id));
@@ -325,15 +367,23 @@ int TDMToDo::UpraCreate(const TUpra& record)
 
 bool TDMToDo::UpraRead(int id, TUpra& record)
 {
+    TRecordVersion version;
+    return UpraReadVersion(id, record, version);
+}
+
+bool TDMToDo::UpraReadVersion(int id, TUpra& record, TRecordVersion& version)
+{
     const int keepId = record.Id;
     record = TUpra();
     record.Id = keepId;
+    version = {};
     TTableRow row;
     const TTableResponse r = TableServiceUpra->QueryEntity(FUpraTable, keyOf(id), keyOf(id), row);
     checkRead(r, QStringLiteral("uprawnień użytkownika %1").arg(id));
     if (r.StatusCode != 200)
         return false;
     takeFields(record, row, kUpraFields);
+    version = {r.ETag, r.Changed};
     return true;
 }
 
@@ -344,15 +394,19 @@ TTableRow TDMToDo::UpraRow(const TUpra& record)
     return row;
 }
 
-bool TDMToDo::UpraUpdate(const TUpra& record)
+bool TDMToDo::UpraUpdate(const TUpra& record) { return UpraUpdateIf(record, QString()) == TSaveResult::Saved; }
+
+TSaveResult TDMToDo::UpraUpdateIf(const TUpra& record, const QString& etag, TRecordVersion* stored)
 {
     const TTableRow row = UpraRow(record);
-    return guarded([&] { return TableServiceUpra->UpdateEntity(FUpraTable, row); }).ok();
+    return saved(guarded([&] { return TableServiceUpra->UpdateEntity(FUpraTable, row, etag); }), stored);
 }
 
-bool TDMToDo::UpraDelete(int id)
+bool TDMToDo::UpraDelete(int id) { return UpraDeleteIf(id, QString()) == TSaveResult::Saved; }
+
+TSaveResult TDMToDo::UpraDeleteIf(int id, const QString& etag)
 {
-    return guarded([&] { return TableServiceUpra->DeleteEntity(FUpraTable, keyOf(id), keyOf(id)); }).ok();
+    return saveResult(guarded([&] { return TableServiceUpra->DeleteEntity(FUpraTable, keyOf(id), keyOf(id), etag); }));
 }
 
 void TDMToDo::UpraList(TUpraList* list)

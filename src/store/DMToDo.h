@@ -42,8 +42,17 @@ public:
     bool UpraDelete(int id) override;
     void UpraList(TUpraList* list) override;
 
-    // The dictionary database, for the screens' import and export.
-    TZRMDatabase& Dictionary() { return *FDictionary; }
+    // 412 is Conflict and 404 Missing; reads that fail in transport throw as ToDoRead does,
+    // writes report any failure as Refused.
+    bool ToDoReadVersion(int id, TToDo& card, TRecordVersion& version) override;
+    TSaveResult ToDoUpdateIf(const TToDo& card, const QString& etag, TRecordVersion* stored = nullptr) override;
+    TSaveResult ToDoDeleteIf(int id, const QString& etag) override;
+    bool UpraReadVersion(int id, TUpra& record, TRecordVersion& version) override;
+    TSaveResult UpraUpdateIf(const TUpra& record, const QString& etag, TRecordVersion* stored = nullptr) override;
+    TSaveResult UpraDeleteIf(int id, const QString& etag) override;
+
+    // The dictionary database's whole-file operations.
+    IZRMFiles* ZRMFiles() override { return FDictionary.get(); }
     // The card table this module works on, as read at construction.
     const QString& TableName() const { return FTableName; }
     // The permission table: "Uprawnienia". Tools and tests may point the module at a copy.

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QSet>
 #include <QMessageAuthenticationCode>
+#include <QRegularExpression>
 #include <QUrl>
 #include <cstdio>
 
@@ -149,6 +150,32 @@ QByteArray EntityJson(const TTableRow& row)
     return out;
 }
 
+QDateTime ServiceTime(const QString& text)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]{1,9}))?Z$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return {};
+    const auto n = [&m](int i) { return m.capturedView(i).toInt(); };
+    // Milliseconds from the first three fraction digits; the service keeps ten-millionths.
+    const int ms = m.capturedView(7).isEmpty() ? 0 : m.captured(7).leftJustified(3, QLatin1Char('0')).left(3).toInt();
+    const QDate date(n(1), n(2), n(3));
+    const QTime time(n(4), n(5), n(6), ms);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QDateTime ETagTime(const QString& etag)
+{
+    static const QLatin1StringView head("W/\"datetime'"), tail("'\"");
+    if (!etag.startsWith(head) || !etag.endsWith(tail) || etag.size() < head.size() + tail.size())
+        return {};
+    const QString inner = etag.mid(head.size(), etag.size() - head.size() - tail.size());
+    return ServiceTime(QUrl::fromPercentEncoding(inner.toLatin1()));
+}
+
 QString ValueText(const QJsonValue& v)
 {
     switch (v.type()) {
@@ -247,6 +274,19 @@ QString invalidTableMessage(const QString& table)
     return QStringLiteral("Nieprawidłowa nazwa tabeli: „%1”.").arg(table);
 }
 
+// An ETag goes into a header as it is: printable ASCII only, so no value can add a header line.
+bool validETag(const QString& etag)
+{
+    for (const QChar c : etag)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    return true;
+}
+
+QString invalidETagMessage() { return QStringLiteral("Nieprawidłowy znacznik wersji encji (ETag)."); }
+
+QByteArray ifMatch(const QString& etag) { return etag.isEmpty() ? QByteArray("*") : etag.toLatin1(); }
+
 QString serviceErrorCode(const THttpResponse& http)
 {
     QByteArray code = http.header("x-ms-error-code");
@@ -303,6 +343,8 @@ TTableResponse TTableClient::perform(const TRequest& r, QByteArray* body, QByteA
     resp.StatusMessage = QString::fromUtf8(http.reason);
     if (!resp.ok())
         resp.ErrorCode = serviceErrorCode(http);
+    else
+        resp.ETag = QString::fromLatin1(http.header("etag"));
     if (nextPk)
         *nextPk = http.header("x-ms-continuation-nextpartitionkey");
     if (nextRk)
@@ -322,13 +364,17 @@ TTableResponse TTableClient::InsertEntity(const QString& table, const TTableRow&
     r.body = EntityJson(row);
     r.hasBody = true;
     r.extraHeaders = {{"Prefer", "return-no-content"}};
-    return perform(r);
+    TTableResponse resp = perform(r);
+    resp.Changed = ETagTime(resp.ETag);
+    return resp;
 }
 
-TTableResponse TTableClient::UpdateEntity(const QString& table, const TTableRow& row)
+TTableResponse TTableClient::UpdateEntity(const QString& table, const TTableRow& row, const QString& etag)
 {
     if (!ValidTableName(table))
         return refused(invalidTableMessage(table));
+    if (!validETag(etag))
+        return refused(invalidETagMessage());
     TRequest r;
     r.method = "PUT";
     r.resource = EntityPath(table, row.Column(QStringLiteral("PartitionKey")), row.Column(QStringLiteral("RowKey")));
@@ -339,18 +385,23 @@ TTableResponse TTableClient::UpdateEntity(const QString& table, const TTableRow&
             props.SetColumn(c.first, c.second);
     r.body = EntityJson(props);
     r.hasBody = true;
-    r.extraHeaders = {{"If-Match", "*"}};
-    return perform(r);
+    r.extraHeaders = {{"If-Match", ifMatch(etag)}};
+    TTableResponse resp = perform(r);
+    resp.Changed = ETagTime(resp.ETag);
+    return resp;
 }
 
-TTableResponse TTableClient::DeleteEntity(const QString& table, const QString& partitionKey, const QString& rowKey)
+TTableResponse TTableClient::DeleteEntity(const QString& table, const QString& partitionKey, const QString& rowKey,
+                                          const QString& etag)
 {
     if (!ValidTableName(table))
         return refused(invalidTableMessage(table));
+    if (!validETag(etag))
+        return refused(invalidETagMessage());
     TRequest r;
     r.method = "DELETE";
     r.resource = EntityPath(table, partitionKey, rowKey);
-    r.extraHeaders = {{"If-Match", "*"}};
+    r.extraHeaders = {{"If-Match", ifMatch(etag)}};
     return perform(r);
 }
 
@@ -374,6 +425,9 @@ TTableResponse TTableClient::QueryEntity(const QString& table, const QString& pa
     const QJsonObject obj = doc.object();
     for (auto it = obj.constBegin(); it != obj.constEnd(); ++it)
         row.SetColumn(it.key(), ValueText(it.value()));
+    resp.Changed = ServiceTime(row.Column(QStringLiteral("Timestamp")));
+    if (!resp.Changed.isValid())
+        resp.Changed = ETagTime(resp.ETag);
     return resp;
 }
 

@@ -40,6 +40,11 @@ struct TTableResponse {
     QString StatusMessage;  // the reason phrase, or why no answer came
     QString ErrorCode;      // the service's error code ("EntityAlreadyExists"...), when it gave one
     bool NotSent = false;   // refused by the client before sending (a table name that is not valid)
+    // The entity's version, from a read or a stored insert or update: the ETag the service sent
+    // and the service's time of the entity's last change (its Timestamp property, else the time
+    // inside the ETag), in UTC; invalid when the answer carried neither.
+    QString ETag;
+    QDateTime Changed;
 
     bool answered() const { return StatusCode != 0; }
     bool ok() const { return StatusCode >= 200 && StatusCode < 300; }
@@ -51,11 +56,13 @@ public:
 
     // POST: success is 201 (or 204); an existing entity gives 409 "EntityAlreadyExists".
     TTableResponse InsertEntity(const QString& table, const TTableRow& row);
-    // Replaces the whole entity named by the row's PartitionKey and RowKey, whatever version
-    // the service holds (If-Match: *); success is 204, a missing entity 404.
-    TTableResponse UpdateEntity(const QString& table, const TTableRow& row);
-    // Success is 204, a missing entity 404.
-    TTableResponse DeleteEntity(const QString& table, const QString& partitionKey, const QString& rowKey);
+    // Replaces the whole entity named by the row's PartitionKey and RowKey; success is 204, a
+    // missing entity 404. With an ETag only that version is replaced (If-Match: etag) and a
+    // newer one gives 412; without one, whatever version the service holds (If-Match: *).
+    TTableResponse UpdateEntity(const QString& table, const TTableRow& row, const QString& etag = {});
+    // Success is 204, a missing entity 404; an ETag works as for the update.
+    TTableResponse DeleteEntity(const QString& table, const QString& partitionKey, const QString& rowKey,
+                                const QString& etag = {});
     // Fills `row` (emptied first) when the status is 200.
     TTableResponse QueryEntity(const QString& table, const QString& partitionKey, const QString& rowKey,
                                TTableRow& row);
@@ -126,6 +133,13 @@ QByteArray EntityPath(const QString& table, const QString& partitionKey, const Q
 // Table names the service accepts: letters and digits, 1 to 63 characters. Others are refused
 // before anything is sent, so a name can never change the address.
 bool ValidTableName(const QString& table);
+
+// The service's time text ("2025-03-05T07:08:09.1234567Z", any number of fraction digits) as
+// a UTC time to the millisecond; invalid when the text is not such a time.
+QDateTime ServiceTime(const QString& text);
+// The time inside a weak ETag (W/"datetime'2025-03-05T07%3A08%3A09.1234567Z'"); invalid when
+// the ETag carries none.
+QDateTime ETagTime(const QString& etag);
 
 // The row as a JSON object of plain string properties, in the row's order.
 QByteArray EntityJson(const TTableRow& row);

@@ -627,6 +627,12 @@ void TZRMDatabase::ZRMListJni(const QString& jni, TZRMList* list)
     }
 }
 
+int TZRMDatabase::Count()
+{
+    TSqliteStmt q(FImpl->Conn(), "SELECT COUNT(*) FROM mosty");
+    return q.step() ? q.columnInt(0) : 0;
+}
+
 void TZRMDatabase::Close() { FImpl->Close(); }
 
 int TZRMDatabase::ImportZRMzTxt()

@@ -1,36 +1,19 @@
 // The bridge dictionary: table `mosty` of the SQLite file mosty.db in the current directory.
 // The data module owns one instance and forwards the five dictionary operations to it; the
-// settings page calls the reload from zrm.txt and the whole-file copies directly.
+// settings page reaches the reload from zrm.txt and the whole-file copies through IZRMFiles.
 #pragma once
 
 #include "PlatformError.h"
 #include "Records.h"
+#include "ZRMFiles.h"
 
 #include <QString>
 #include <memory>
 
-// The two ends of a whole-file copy of mosty.db, shown to the user before the copy runs.
-struct TMostyDbKopia {
-    QString Zrodlo;
-    QString Cel;
-    // Source path, a line break, destination path.
-    QString Opis() const { return Zrodlo + QLatin1Char('\n') + Cel; }
-};
-
-// A refused or failed whole-file copy: message() is the text to show, reason() says why.
-class TMostyDbKopiaError : public TAppError {
-public:
-    TMostyDbKopiaError(const QString& message, const QString& reason) : TAppError(message), FReason(reason) {}
-    const QString& reason() const noexcept { return FReason; }
-
-private:
-    QString FReason;
-};
-
-class TZRMDatabase {
+class TZRMDatabase final : public IZRMFiles {
 public:
     TZRMDatabase();
-    ~TZRMDatabase();
+    ~TZRMDatabase() override;
     TZRMDatabase(const TZRMDatabase&) = delete;
     TZRMDatabase& operator=(const TZRMDatabase&) = delete;
 
@@ -53,7 +36,7 @@ public:
     // in the encoding its byte-order mark names, or in UTF-8 when it is valid UTF-8 with letters
     // beyond ASCII) streams into one transaction: on any failure the dictionary stays as it was
     // and a TAppError naming the file says why.
-    int ImportZRMzTxt();
+    int ImportZRMzTxt() override;
 
     // mosty.db of the current directory -> the shared downloads folder.
     static TMostyDbKopia SciezkiEksportuMostyDb();
@@ -65,8 +48,10 @@ public:
     // copies the file byte for byte. The import reads the source through the engine (its
     // write-ahead log included), refuses one whose table cannot be read as the dictionary or
     // that carries triggers, and copies the rows into a new file with the program's own schema.
-    QString EksportMostyDb();
-    QString ImportMostyDb();
+    QString EksportMostyDb() override;
+    QString ImportMostyDb() override;
+    // SELECT COUNT(*) over the entries; throws TAppError when the database cannot be read.
+    int Count() override;
 
 private:
     struct TImpl;

@@ -4,31 +4,29 @@
 #include "CardEditor.h"
 #include "CardList.h"
 #include "DictionaryPages.h"
-#include "Globals.h"
 #include "Handlers.h"
-#include "Look.h"
 #include "MapPages.h"
-#include "Numbers.h"
 #include "Page.h"
 #include "PageControl.h"
 #include "PermissionPages.h"
 #include "ReportActions.h"
 #include "SettingsPage.h"
+#include "Shell.h"
+#include "WorkQueue.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
+#include <QProgressBar>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+// Work shorter than this shows no bar, so quick answers do not flicker.
+constexpr int kZwlokaPracyMs = 200;
+}  // namespace
+
 TFormToDo::TFormToDo(IToDoData& data, const TAppConfig& config, QWidget* parent)
-    : QWidget(parent), FDane(data), FKonfiguracja(config)
+    : QWidget(parent), FKonfiguracja(config)
 {
     setObjectName(QStringLiteral("FormToDo"));
     setWindowTitle(QStringLiteral("Azure-ZRM"));
@@ -38,14 +36,28 @@ TFormToDo::TFormToDo(IToDoData& data, const TAppConfig& config, QWidget* parent)
 
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
     TbctrlMain = new TPageControl(this);
     l->addWidget(TbctrlMain);
+    FPraca = new QProgressBar(this);
+    FPraca->setObjectName(QStringLiteral("PasekPracy"));
+    FPraca->setRange(0, 0);
+    FPraca->setTextVisible(false);
+    FPraca->setFixedHeight(4);
+    FPraca->hide();
+    l->addWidget(FPraca);
+    FZwlokaPracy = new QTimer(this);
+    FZwlokaPracy->setSingleShot(true);
+    FZwlokaPracy->setInterval(kZwlokaPracyMs);
+    connect(FZwlokaPracy, &QTimer::timeout, FPraca, &QWidget::show);
+
+    FShell = new TShell(data, FKonfiguracja, TbctrlMain, this);
+    connect(&FShell->Kolejka(), &TKolejkaPracy::Zajetosc, this, [this](bool trwa) { pokazPrace(trwa); });
+
     // Only the card list is built before the window is first shown; the other pages follow
     // (ZbudujStrony), so the window appears at once. Until then nothing can be pressed.
-    Lista = new TCardList(*this);
-    TbiList = Lista->TbiList;
-    TbctrlMain->addWidget(TbiList);
-    TbctrlMain->setCurrentWidget(TbiList);
+    Lista = new TCardList(*FShell, this);
+    TbctrlMain->setCurrentWidget(Strona(TStrona::TbiList));
     TbctrlMain->setEnabled(false);
     qApp->installEventFilter(this);
 }
@@ -56,175 +68,40 @@ void TFormToDo::ZbudujStrony()
         return;
     FStronyGotowe = true;
     Lista->ZbudujFiltr();
-    Tech = new TSettingsPage(*this);
-    Edytor = new TCardEditor(*this);
-    Zalaczniki = new TAttachmentPages(*this);
-    Mapy = new TMapPages(*this);
-    Slownik = new TDictionaryPages(*this);
-    Uprawnienia = new TPermissionPages(*this);
-
-    TbiEdit = Edytor->TbiEdit;
-    TbiMemo = Edytor->TbiMemo;
-    TbiFoto = Zalaczniki->TbiFoto;
-    TbiFotoMax = Zalaczniki->TbiFotoMax;
-    TbiGPS = Mapy->TbiGPS;
-    TbiFiltr = Lista->TbiFiltr;
-    TbiTech = Tech->TbiTech;
-    TbiZRM = Slownik->TbiZRM;
-    TbiZRMEdit = Slownik->TbiZRMEdit;
-    TbiZRMFiltr = Slownik->TbiZRMFiltr;
-    TbiUpra = Uprawnienia->TbiUpra;
-    TbiUpraEdit = Uprawnienia->TbiUpraEdit;
-    TbiGPSZRM = Mapy->TbiGPSZRM;
-    TbiMiniatury = Zalaczniki->TbiMiniatury;
-    Raporty = new TReportActions(*this);
-
-    CtaList = zmianaStrony("CtaList", TbiList);
-    CtaEdit = zmianaStrony("CtaEdit", TbiEdit);
-    CtaMemo = zmianaStrony("CtaMemo", TbiMemo);
-    CtaFoto = zmianaStrony("CtaFoto", TbiFoto);
-    CtaFotoMax = zmianaStrony("CtaFotoMax", TbiFotoMax);
-    CtaGPS = zmianaStrony("CtaGPS", TbiGPS);
-    CtaFiltr = zmianaStrony("CtaFiltr", TbiFiltr);
-    CtaTech = zmianaStrony("CtaTech", TbiTech);
-    CtaZRM = zmianaStrony("CtaZRM", TbiZRM);
-    CtaZRMEdit = zmianaStrony("CtaZRMEdit", TbiZRMEdit);
-    CtaZRMFiltr = zmianaStrony("CtaZRMFiltr", TbiZRMFiltr);
-    CtaUpra = zmianaStrony("CtaUpra", TbiUpra);
-    CtaUpraEdit = zmianaStrony("CtaUpraEdit", TbiUpraEdit);
-    CtaGPSZRM = zmianaStrony("CtaGPSZRM", TbiGPSZRM);
-    CtaMiniatury = zmianaStrony("CtaMiniatury", TbiMiniatury);
-
-    polaczNawigacje();
+    Tech = new TSettingsPage(*FShell, this);
+    Edytor = new TCardEditor(*FShell, this);
+    Zalaczniki = new TAttachmentPages(*FShell, this);
+    Mapy = new TMapPages(*FShell, this);
+    Slownik = new TDictionaryPages(*FShell, this);
+    Uprawnienia = new TPermissionPages(*FShell, this);
+    Raporty = new TReportActions(*FShell, this);
     TbctrlMain->setEnabled(true);
 }
 
 TFormToDo::~TFormToDo()
 {
-    // FormDestroy: the record lists go with the window; nothing is stored on the way out.
+    // FormDestroy: nothing is stored on the way out. The shell goes first: its work queue waits
+    // for a store call under way, and no answer reaches an area afterwards.
     qApp->removeEventFilter(this);
-    FToDos.reset();
-    FZRMs.reset();
-    FUpras.reset();
+    delete FShell;
+    FShell = nullptr;
 }
 
-QAction* TFormToDo::zmianaStrony(const char* name, TPage* page)
-{
-    if (TbctrlMain->indexOf(page) < 0)
-        TbctrlMain->addWidget(page);
-    auto* a = new QAction(this);
-    a->setObjectName(QLatin1String(name));
-    connect(a, &QAction::triggered, this, [this, page] { TbctrlMain->SetActiveTabWithTransition(page); });
-    return a;
-}
-
-void TFormToDo::polaczNawigacje()
-{
-    // Card list.
-    NaKlik(Lista->SpdbtnTech, this, [this] { SpdbtnTechClick(); });
-    NaKlik(Lista->SpdbtnGoToFoto, this, [this] { GoToFotoZListyClick(); });
-    WiazPrzycisk(Lista->SpdbtnFiltr, CtaFiltr);
-    WiazPrzycisk(Lista->SpdbtnFiltrWstecz, CtaList);
-    WiazPrzycisk(Lista->SpdbtnFiltrWstecz2, CtaList);
-    // Card editor.
-    WiazPrzycisk(Edytor->SpdbtnEditWstecz, CtaList);
-    WiazPrzycisk(Edytor->SpdbtnEditWstecz2, CtaList);
-    WiazPrzycisk(Edytor->SpdbtnDalej, CtaMemo);
-    NaKlik(Edytor->BtnGoToFoto, this, [this] { GoToFotoZEdycjiClick(); });
-    WiazPrzycisk(Edytor->SpdbtnMemoWstecz, CtaEdit);
-    WiazPrzycisk(Edytor->SpdbtnMemoWstecz2, CtaEdit);
-    // Attachments: the slot page goes back to the list until a "Go to Foto" rebinds it.
-    Zalaczniki->UstawPowrot(CtaList);
-    NaKlik(Zalaczniki->SpeedButton17, this, [this] { FotoMaxWsteczClick(); });
-    NaKlik(Zalaczniki->SpeedButton18, this, [this] { FotoMaxWsteczClick(); });
-    WiazPrzycisk(Zalaczniki->SpdbtnMiniaturyWstecz, CtaEdit);
-    WiazPrzycisk(Zalaczniki->SpdbtnMiniaturyWstecz2, CtaEdit);
-    connect(Edytor->MemoTemat, &QPlainTextEdit::textChanged, this, [this] { ActLblFotoToolBar(); });
-    connect(CtaFoto, &QAction::triggered, this, [this] { ActLblFotoToolBar(); });
-    // Maps.
-    WiazPrzycisk(Mapy->SpeedButton22, CtaEdit);
-    WiazPrzycisk(Mapy->SpeedButton50, CtaZRMEdit);
-    Mapy->Polacz();  // "Go to GPS", "Pobierz GPS" and the share buttons
-    // Dictionary.
-    NaKlik(Slownik->SpdbtnZRMWstecz, this, [this] { ActSkokSlownikExecute(); });
-    NaKlik(Slownik->SpdbtnZRMWstecz2, this, [this] { ActSkokSlownikExecute(); });
-    WiazPrzycisk(Slownik->SpdbtnFiltrZRM, CtaZRMFiltr);
-    WiazPrzycisk(Slownik->SpdbtnZRMEditWstecz, CtaZRM);
-    WiazPrzycisk(Slownik->SpdbtnZRMEditWstecz2, CtaZRM);
-    WiazPrzycisk(Slownik->SpdbtnZRMFiltrWstecz, CtaZRM);
-    WiazPrzycisk(Slownik->SpdbtnZRMFiltrWstecz2, CtaZRM);
-    NaKlik(Tech->Button20, Slownik, [this] { Slownik->Button20Click(); });
-    NaKlik(Edytor->Button1, Slownik, [this] { Slownik->Button1Click(); });
-    // Permissions.
-    WiazPrzycisk(Uprawnienia->SpdbtnUpraWstecz, CtaTech);
-    WiazPrzycisk(Uprawnienia->SpdbtnUpraWstecz2, CtaTech);
-    WiazPrzycisk(Uprawnienia->SpdbtnUpraEditWstecz, CtaUpra);
-    WiazPrzycisk(Uprawnienia->SpdbtnUpraEditWstecz2, CtaUpra);
-    NaKlik(Tech->Button22, Uprawnienia, [this] { Uprawnienia->Button22Click(); });
-}
-
+IToDoData& TFormToDo::Dane() { return FShell->Dane(); }
+TStanEkranu& TFormToDo::Stan() { return FShell->Stan; }
+TPage* TFormToDo::Strona(TStrona strona) const { return FShell->Nawigacja().Strona(strona); }
+QAction* TFormToDo::Cta(TStrona strona) const { return FShell->Nawigacja().Cta(strona); }
 QWidget* TFormToDo::ActivePage() const { return TbctrlMain->ActiveTab(); }
+bool TFormToDo::Bezczynny() const { return FShell->Kolejka().Bezczynna(); }
 
-void TFormToDo::SpdbtnTechClick()
+void TFormToDo::pokazPrace(bool trwa)
 {
-    Tech->ZablokujPola();
-    CtaTech->trigger();
-}
-
-void TFormToDo::GoToFotoZListyClick()
-{
-    Stan.ZrodloFoto = QLatin1Char('0');
-    Zalaczniki->UstawPowrot(CtaList);
-    CtaFoto->trigger();
-}
-
-void TFormToDo::GoToFotoZEdycjiClick()
-{
-    Zalaczniki->ChkFoto->setChecked(false);
-    Stan.ZrodloFoto = QLatin1Char('1');
-    Zalaczniki->UstawPowrot(CtaEdit);
-    CtaFoto->trigger();
-}
-
-void TFormToDo::FotoMaxWsteczClick()
-{
-    if (Stan.ZrodloPodgladu == QLatin1Char('0'))
-        CtaFoto->trigger();
-    else if (Stan.ZrodloPodgladu == QLatin1Char('1'))
-        CtaMiniatury->trigger();
-}
-
-void TFormToDo::ActLblFotoToolBar() { Zalaczniki->LblFotoToolBar->setText(Edytor->MemoTemat->toPlainText()); }
-
-void TFormToDo::ActSkokSlownikExecute()
-{
-    if (ActivePage() != TbiZRM)
-        return;
-    if (Stan.TrybSlownika == QLatin1Char('1'))
-        CtaTech->trigger();
-    else if (Stan.TrybSlownika == QLatin1Char('2'))
-        CtaEdit->trigger();
-}
-
-void TFormToDo::UstawWersjeEkranow()
-{
-    const QString typ = UpraUzytkownika.Typ;
-    if (typ == QLatin1String("1"))
-        TbiList->Tytul->setText(QStringLiteral("Azure-ZRM"));
-    // A type that is not a number (no permission record) leaves the design state.
-    const std::optional<int> n = TryStrToInt(typ);
-    if (!n || *n < 2)
-        return;
-    TbiList->Tytul->setText(QStringLiteral("Vezed-OV"));
-    for (QWidget* w : std::initializer_list<QWidget*>{Edytor->LblJni, Edytor->EdtCategory, Edytor->LblDroga,
-                                                      Edytor->EdtDroga, Edytor->EdtKm, Edytor->LblDrogaLok,
-                                                      Edytor->EdtDrogaLok, Edytor->EdtKmLok, Edytor->Button1,
-                                                      Edytor->LblRodzaj, Edytor->EdtRodzaj})
-        w->hide();
-    // Settings rows: "Słownik", the road numbers with their memo, dictionary export and import,
-    // the text import and the two spacers beside them.
-    for (int row : {7, 12, 13, 20, 21, 22, 24, 26})
-        Tech->Wiersze[row - 1]->hide();
+    if (trwa) {
+        FZwlokaPracy->start();
+    } else {
+        FZwlokaPracy->stop();
+        FPraca->hide();
+    }
 }
 
 bool TFormToDo::JestKlawiszemWstecz(int key, Qt::KeyboardModifiers modifiers)
@@ -236,71 +113,58 @@ bool TFormToDo::JestKlawiszemWstecz(int key, Qt::KeyboardModifiers modifiers)
 
 bool TFormToDo::FormKeyUp(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (!JestKlawiszemWstecz(key, modifiers))
+    if (!JestKlawiszemWstecz(key, modifiers) || !FStronyGotowe)
         return false;
-    QWidget* page = ActivePage();
-    auto go = [](QAction* a) {
-        a->trigger();
+    TNawigacja& nav = FShell->Nawigacja();
+    const TStanEkranu& stan = FShell->Stan;
+    // Each page goes back where its back buttons lead, through the page's guard.
+    auto z = [&](TStrona strona, TStrona dokad) {
+        if (!nav.JestAktywna(strona))
+            return false;
+        nav.Opusc(strona, dokad);
         return true;
     };
-    if (page == TbiMemo)
-        return go(CtaEdit);
-    if (page == TbiEdit)
-        return go(CtaList);
-    if (page == TbiFoto) {
-        if (Stan.ZrodloFoto == QLatin1Char('0'))
-            CtaList->trigger();
-        else if (Stan.ZrodloFoto == QLatin1Char('1'))
-            CtaEdit->trigger();
+    if (nav.JestAktywna(TStrona::TbiFoto)) {
+        if (stan.ZrodloFoto == QLatin1Char('0'))
+            nav.Przejdz(TStrona::TbiList);
+        else if (stan.ZrodloFoto == QLatin1Char('1'))
+            nav.Przejdz(TStrona::TbiEdit);
         return true;
     }
-    if (page == TbiFotoMax) {
-        if (Stan.ZrodloPodgladu == QLatin1Char('0'))
-            CtaFoto->trigger();
-        else if (Stan.ZrodloPodgladu == QLatin1Char('1'))
-            CtaMiniatury->trigger();
+    if (nav.JestAktywna(TStrona::TbiFotoMax)) {
+        if (stan.ZrodloPodgladu == QLatin1Char('0'))
+            nav.Przejdz(TStrona::TbiFoto);
+        else if (stan.ZrodloPodgladu == QLatin1Char('1'))
+            nav.Przejdz(TStrona::TbiMiniatury);
         return true;
     }
-    if (page == TbiGPS)
-        return go(CtaEdit);
-    if (page == TbiFiltr)
-        return go(CtaList);
-    if (page == TbiTech)
-        return go(CtaList);
-    if (page == TbiZRM) {
-        if (Stan.TrybSlownika == QLatin1Char('1'))
-            return go(CtaTech);
-        if (Stan.TrybSlownika == QLatin1Char('2'))
-            return go(CtaEdit);
+    if (nav.JestAktywna(TStrona::TbiZRM)) {
+        if (stan.TrybSlownika == QLatin1Char('1'))
+            return z(TStrona::TbiZRM, TStrona::TbiTech);
+        if (stan.TrybSlownika == QLatin1Char('2'))
+            return z(TStrona::TbiZRM, TStrona::TbiEdit);
         return false;
     }
-    if (page == TbiZRMEdit || page == TbiZRMFiltr)
-        return go(CtaZRM);
-    if (page == TbiUpra)
-        return go(CtaTech);
-    if (page == TbiUpraEdit)
-        return go(CtaUpra);
-    if (page == TbiGPSZRM)
-        return go(CtaZRMEdit);
-    if (page == TbiMiniatury)
-        return go(CtaEdit);
-    return false;
+    return z(TStrona::TbiMemo, TStrona::TbiEdit) || z(TStrona::TbiEdit, TStrona::TbiList) ||
+           z(TStrona::TbiGPS, TStrona::TbiEdit) || z(TStrona::TbiFiltr, TStrona::TbiList) ||
+           z(TStrona::TbiTech, TStrona::TbiList) || z(TStrona::TbiZRMEdit, TStrona::TbiZRM) ||
+           z(TStrona::TbiZRMFiltr, TStrona::TbiZRM) || z(TStrona::TbiUpra, TStrona::TbiTech) ||
+           z(TStrona::TbiUpraEdit, TStrona::TbiUpra) || z(TStrona::TbiGPSZRM, TStrona::TbiZRMEdit) ||
+           z(TStrona::TbiMiniatury, TStrona::TbiEdit);
 }
 
 bool TFormToDo::eventFilter(QObject* watched, QEvent* event)
 {
     if (FCzekaNaMalowanie && watched == this && event->type() == QEvent::Paint) {
         FCzekaNaMalowanie = false;
-        // Queued, so this paint reaches the screen before the start-up blocks the thread.
+        // Queued, so this paint reaches the screen before the start-up begins.
         QTimer::singleShot(0, this, [this] { FormCreate(); });
     }
     // Keys reach the focused control first; the back key is the window's, so it is taken here.
-    // An unconsumed key comes by again while it travels up to the window: handling it is idempotent.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
         const auto* k = static_cast<QKeyEvent*>(event);
-        // A held key repeats its press; the back key takes one step per press, like a key-up,
-        // so the repeats are left alone.
+        // A held key repeats its press; the back key takes one step per press, like a key-up.
         bool consumed = false;
         if (!k->isAutoRepeat())
             RunGuarded([&] { consumed = FormKeyUp(k->key(), k->modifiers()); });

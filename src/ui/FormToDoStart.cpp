@@ -1,19 +1,19 @@
 // The start-up sequence and the login of the main window.
 #include "FormToDo.h"
 
-#include "CardFilter.h"
 #include "CardList.h"
 #include "Dialogs.h"
 #include "Globals.h"
 #include "Handlers.h"
-#include "HttpClient.h"
 #include "Numbers.h"
 #include "Page.h"
 #include "PageControl.h"
 #include "Platform.h"
 #include "SettingsPage.h"
+#include "Shell.h"
 #include "TableClient.h"
 #include "WorkFolder.h"
+#include "WorkQueue.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -22,7 +22,6 @@
 #include <QToolButton>
 
 namespace {
-constexpr long kCzasProbyMs = 6000;
 constexpr int kCzasNaMalowanieMs = 1000;
 
 const QString kBrakInternetu = QStringLiteral(
@@ -39,11 +38,6 @@ const QString kPopraw = QStringLiteral(
     "Nowe ID zacznie obowiązywać po ponownym uruchomieniu programu.");
 }  // namespace
 
-bool TFormToDo::SprawdzInternet() const
-{
-    return TcpProbe(FKonfiguracja.ProbeHost, FKonfiguracja.ProbePort, kCzasProbyMs);
-}
-
 void TFormToDo::FormCreate()
 {
     if (FStartWykonany)
@@ -54,10 +48,6 @@ void TFormToDo::FormCreate()
     RunGuarded([] { UsunStarePlikiTymczasoweProgramu(); });
     ZbudujStrony();
     RunGuarded([this] { krokiStartu(); });
-    // A turned-away user: the window closes once the start-up has run, which ends the program.
-    if (FZamknij)
-        close();
-    Q_EMIT PoStarcie();
 }
 
 void TFormToDo::PokazIUruchom()
@@ -68,14 +58,34 @@ void TFormToDo::PokazIUruchom()
     QTimer::singleShot(kCzasNaMalowanieMs, this, [this] { FormCreate(); });
 }
 
+void TFormToDo::zakonczStart()
+{
+    FStartGotowy = true;
+    // A turned-away user: the window closes once the start-up has run, which ends the program.
+    if (FZamknij)
+        close();
+    Q_EMIT PoStarcie();
+}
+
 void TFormToDo::krokiStartu()
 {
-    // 1. Offline: a reduced window for the whole run.
-    if (!SprawdzInternet()) {
-        for (QToolButton* b : {Lista->SpdbtnAdd, Lista->SpeedButton1, Lista->SpdbtnGoToFoto, Lista->SpdbtnTech})
-            b->setEnabled(false);
+    // 1. The probe runs off the window's thread; the window shows meanwhile, nothing pressable.
+    TbctrlMain->setEnabled(false);
+    FShell->SprawdzInternet(this, [this](bool jest) {
+        TbctrlMain->setEnabled(true);
+        if (!RunGuarded([&] { poSprawdzeniuInternetu(jest); }))
+            zakonczStart();
+    });
+}
+
+void TFormToDo::poSprawdzeniuInternetu(bool jest)
+{
+    // Offline: a reduced window for the whole run.
+    if (!jest) {
+        Lista->Odlacz();
         Dialogs().ShowMessage(kBrakInternetu);
-        CtaList->trigger();
+        Cta(TStrona::TbiList)->trigger();
+        zakonczStart();
         return;
     }
     // 2. Settings into the settings page (also the initials and the road numbers).
@@ -83,67 +93,7 @@ void TFormToDo::krokiStartu()
     // A damaged per-user store reads as empty values; the user is told, and the file is kept.
     if (const QString problem = UserStore().problem(); !problem.isEmpty())
         Dialogs().ShowMessage(problem);
-    // 3. The user's permission record.
-    bool doPoprawy = false;
-    FRozpoznany = false;
-    RunGuarded([&] {
-        try {
-            FRozpoznany = WczytajUpraUzytkownika();
-            doPoprawy = !FRozpoznany;
-        } catch (const TTableError& e) {
-            // The service failed, not the ID: sending the user to change a correct ID would hurt.
-            Dialogs().ShowMessage(kUslugaZawiodla + e.message());
-        }
-    });
-    const QString haslo = Tech->EdtHaslo->text().trimmed();
-    // 4. With a stored password nothing is shown until the login succeeds.
-    if (!haslo.isEmpty())
-        TbctrlMain->hide();
-    // 5. Without a password the entry counts at once (an unidentified user has no record to count in).
-    if (haslo.isEmpty() && FRozpoznany)
-        RunGuarded([this] { ZapiszWejscie(); });
-    // 6.
-    UstawWersjeEkranow();
-    // 7.
-    Tech->ProgressBar1->hide();
-    Tech->ProgressBar2->hide();
-    // 8.
-    Stan.NrPliku = QLatin1Char('1');
-    Stan.UsuwanyNr = 0;
-    Stan.UsuwanyPlik.clear();
-    Stan.TrybSlownika = QLatin1Char('1');
-    // 9. A blocked user is told so and turned away.
-    const bool zablokowany = UpperAZ(UpraUzytkownika.Blokada) == QLatin1String("T");
-    if (zablokowany) {
-        TbctrlMain->hide();
-        DajKomunikatoBlokadzie();
-        FZamknij = true;
-    }
-    // 10.
-    if (!UpraUzytkownika.Komun.trimmed().isEmpty())
-        DajKomunikat();
-    // 11.
-    if (!zablokowany && !haslo.isEmpty())
-        Sprawdz_HasloWindowsNew();
-    // 12. The picture-library notice is taken by the attachment pages when they get their camera.
-    // 13.
-    FToDos = std::make_unique<TToDoList>();
-    FZRMs = std::make_unique<TZRMList>();
-    FUpras = std::make_unique<TUpraList>();
-    // 14. A user the program could not identify lands on the settings page to fix the ID.
-    if (doPoprawy) {
-        Tech->edtID->setReadOnly(false);
-        CtaTech->trigger();
-    } else {
-        CtaList->trigger();
-    }
-    // 15. A user who is turned away sees no cards, so none are read.
-    if (!FZamknij)
-        RunGuarded([this] { Lista->WypelnijListeKart(); });
-}
-
-bool TFormToDo::WczytajUpraUzytkownika()
-{
+    // 3. The user's permission record, read off the window's thread.
     UpraUzytkownika = TUpra();
     const QString tekst = Tech->edtID->text();
     const std::optional<int> id = TryStrToInt(tekst);
@@ -153,19 +103,101 @@ bool TFormToDo::WczytajUpraUzytkownika()
                  ? QStringLiteral("W ustawieniach programu brakuje ID użytkownika, więc program nie wie, kim jesteś.")
                  : QStringLiteral("ID użytkownika „%1” w ustawieniach programu nie jest liczbą całkowitą.").arg(tekst)) +
             kPopraw);
-        return false;
+        poOdczycieUprawnien(false, true);
+        return;
     }
-    TUpra u;
-    if (!Dane().UpraRead(*id, u)) {
-        Dialogs().ShowMessage(
-            QStringLiteral("W tabeli uprawnień nie ma użytkownika o ID %1, więc program nie zna Twoich uprawnień.\r\n\r\n"
-                           "Sprawdź ID albo poproś Administratora programu o założenie Twoich uprawnień.")
-                .arg(*id) +
-            kPopraw);
-        return false;
-    }
-    UpraUzytkownika = u;
-    return true;
+    struct TOdczyt {
+        bool Jest = false;
+        TUpra Rekord;
+    };
+    IToDoData& dane = FShell->Dane();
+    const int nr = *id;
+    TbctrlMain->setEnabled(false);
+    FShell->Kolejka().Zlec<TOdczyt>(
+        this,
+        [&dane, nr] {
+            TOdczyt o;
+            o.Jest = dane.UpraRead(nr, o.Rekord);
+            return o;
+        },
+        [this, nr](TOdczyt o) {
+            TbctrlMain->setEnabled(true);
+            if (!o.Jest) {
+                Dialogs().ShowMessage(
+                    QStringLiteral("W tabeli uprawnień nie ma użytkownika o ID %1, więc program nie zna Twoich "
+                                   "uprawnień.\r\n\r\nSprawdź ID albo poproś Administratora programu o założenie "
+                                   "Twoich uprawnień.")
+                        .arg(nr) +
+                    kPopraw);
+                poOdczycieUprawnien(false, true);
+                return;
+            }
+            UpraUzytkownika = o.Rekord;
+            poOdczycieUprawnien(true, false);
+        },
+        [this](std::exception_ptr e) {
+            TbctrlMain->setEnabled(true);
+            // The service failed, not the ID: sending the user to change a correct ID would hurt.
+            try {
+                std::rethrow_exception(e);
+            } catch (const TTableError& blad) {
+                Dialogs().ShowMessage(kUslugaZawiodla + blad.message());
+                poOdczycieUprawnien(false, false);
+            } catch (...) {
+                ReportError(std::current_exception());
+                poOdczycieUprawnien(false, false);
+            }
+        });
+}
+
+void TFormToDo::poOdczycieUprawnien(bool rozpoznany, bool doPoprawy)
+{
+    FRozpoznany = rozpoznany;
+    RunGuarded([&] {
+        const QString haslo = Tech->EdtHaslo->text().trimmed();
+        // 4. With a stored password nothing is shown until the login succeeds.
+        if (!haslo.isEmpty())
+            TbctrlMain->hide();
+        // 5. Without a password the entry counts at once (an unidentified user has no record to count in).
+        if (haslo.isEmpty() && FRozpoznany)
+            ZapiszWejscie();
+        // 6.
+        UstawWersjeEkranow();
+        // 7.
+        Tech->ProgressBar1->hide();
+        Tech->ProgressBar2->hide();
+        // 8.
+        TStanEkranu& stan = FShell->Stan;
+        stan.NrPliku = QLatin1Char('1');
+        stan.UsuwanyNr = 0;
+        stan.UsuwanyPlik.clear();
+        stan.TrybSlownika = QLatin1Char('1');
+        // 9. A blocked user is told so and turned away.
+        const bool zablokowany = UpperAZ(UpraUzytkownika.Blokada) == QLatin1String("T");
+        if (zablokowany) {
+            TbctrlMain->hide();
+            DajKomunikatoBlokadzie();
+            FZamknij = true;
+        }
+        // 10.
+        if (!UpraUzytkownika.Komun.trimmed().isEmpty())
+            DajKomunikat();
+        // 11.
+        if (!zablokowany && !haslo.isEmpty())
+            Sprawdz_HasloWindowsNew();
+        // 12. The picture-library notice is taken by the attachment pages when they get their camera.
+        // 14. A user the program could not identify lands on the settings page to fix the ID.
+        if (doPoprawy) {
+            Tech->edtID->setReadOnly(false);
+            Cta(TStrona::TbiTech)->trigger();
+        } else {
+            Cta(TStrona::TbiList)->trigger();
+        }
+        // 15. A user who is turned away sees no cards, so none are read.
+        if (!FZamknij)
+            Lista->WypelnijListeKart();
+    });
+    zakonczStart();
 }
 
 void TFormToDo::ZapiszWejscie()
@@ -177,7 +209,10 @@ void TFormToDo::ZapiszWejscie()
     const QDateTime teraz = Clock().now();
     UpraUzytkownika.Kiedy = LocaleFormats().shortDate(teraz.date());
     UpraUzytkownika.Czas = LocaleFormats().longTime(teraz.time());
-    Dane().UpraUpdate(UpraUzytkownika);
+    // The count is the service's business; the user goes on at once.
+    IToDoData& dane = FShell->Dane();
+    const TUpra rekord = UpraUzytkownika;
+    FShell->Kolejka().Zlec(this, [&dane, rekord] { dane.UpraUpdate(rekord); }, nullptr);
 }
 
 void TFormToDo::Sprawdz_HasloWindowsNew()
@@ -214,4 +249,18 @@ void TFormToDo::DajKomunikat()
 {
     Dialogs().MessageDialog(UpraUzytkownika.Komun, TMsgDlgType::Confirmation, {TMsgDlgBtn::Ok}, TMsgDlgBtn::Ok,
                             nullptr);
+}
+
+void TFormToDo::UstawWersjeEkranow()
+{
+    const QString typ = UpraUzytkownika.Typ;
+    TPage* lista = Strona(TStrona::TbiList);
+    if (typ == QLatin1String("1"))
+        lista->Tytul->setText(QStringLiteral("Azure-ZRM"));
+    // A type that is not a number (no permission record) leaves the design state.
+    const std::optional<int> n = TryStrToInt(typ);
+    if (!n || *n < 2)
+        return;
+    lista->Tytul->setText(QStringLiteral("Vezed-OV"));
+    Q_EMIT FShell->WersjaEkranow(*n);
 }

@@ -11,9 +11,11 @@ TEST_F(DictTest, FreshInstallationGetsTheTableAndNumbersFromOne)
     TZRMList list{entry(QStringLiteral("stale"))};
     db.ZRMList(&list);
     EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(db.Count(), 0);
     EXPECT_EQ(db.ZRMCreate(entry(QStringLiteral("PL001"))), 1);
     EXPECT_EQ(db.ZRMCreate(entry(QStringLiteral("PL002"))), 2);
     EXPECT_EQ(ids(), (QList<int>{1, 2}));
+    EXPECT_EQ(db.Count(), 2);
 }
 
 TEST_F(DictTest, NewIdIsHighestPlusOneSoADeletedTopIdComesBack)
@@ -130,6 +132,7 @@ TEST_F(DictTest, WritesReportFailureReadsThrow)
     EXPECT_THROW(db.ZRMRead(1, z), TAppError);
     TZRMList list;
     EXPECT_THROW(db.ZRMList(&list), TAppError);
+    EXPECT_THROW(db.Count(), TAppError);
     EXPECT_EQ(ReadFile(programDb()), notADatabase);
 }
 

@@ -205,3 +205,96 @@ TEST_F(TableFaults, ValuesOfOtherToolsGoBackAsTheyCame)
     const QJsonDocument back = QJsonDocument::fromJson(saved);
     EXPECT_EQ(back.object().value(QStringLiteral("Temat")).toString(), c.Temat);
 }
+
+TEST_F(TableFaults, IfMatchCarriesTheVersionAsGivenAndAnswersGiveTheirVersion)
+{
+    const QByteArray answerETag = "W/\"datetime'2026-01-02T03%3A04%3A05.6789012Z'\"";
+    const QDateTime answerTime(QDate(2026, 1, 2), QTime(3, 4, 5, 678), Qt::UTC);
+    std::atomic<bool> withTimestamp{true};
+    FakeHttpServer server([&](const Request& r) {
+        if (r.method == "GET")
+            return json(withTimestamp ? entity(1, ",\"Timestamp\":\"2026-01-02T03:04:06.5Z\"") : entity(1),
+                        {{"ETag", answerETag}});
+        Reply done;
+        done.status = 204;
+        done.reason = "No Content";
+        if (r.method != "DELETE")
+            done.headers = {{"ETag", answerETag}};
+        return done;
+    });
+    TTableClient client(TestSupport::ScriptedTableConnection(server.port()));
+    TTableRow row;
+    row.SetColumn(QStringLiteral("PartitionKey"), QStringLiteral("0001"));
+    row.SetColumn(QStringLiteral("RowKey"), QStringLiteral("0001"));
+    row.SetColumn(QStringLiteral("Temat"), QStringLiteral("t"));
+
+    const struct {
+        QString etag;
+        QByteArray sent;
+    } cases[] = {
+        {QStringLiteral("W/\"datetime'2025-03-05T07%3A08%3A09.1234567Z'\""),
+         "W/\"datetime'2025-03-05T07%3A08%3A09.1234567Z'\""},
+        {QString(), "*"},  // no version: whatever is stored
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent.toStdString());
+        const TTableResponse upd = client.UpdateEntity(QStringLiteral("Karty"), row, c.etag);
+        ASSERT_EQ(upd.StatusCode, 204);
+        EXPECT_EQ(server.requests().last().header("if-match"), c.sent);
+        EXPECT_EQ(upd.ETag, QString::fromLatin1(answerETag));
+        EXPECT_EQ(upd.Changed, answerTime);
+        ASSERT_EQ(client.DeleteEntity(QStringLiteral("Karty"), QStringLiteral("0001"), QStringLiteral("0001"), c.etag)
+                      .StatusCode,
+                  204);
+        EXPECT_EQ(server.requests().last().header("if-match"), c.sent);
+    }
+
+    // A read's time is the entity's Timestamp, else the time inside its ETag.
+    TTableRow got;
+    TTableResponse read = client.QueryEntity(QStringLiteral("Karty"), QStringLiteral("0001"), QStringLiteral("0001"), got);
+    EXPECT_EQ(read.ETag, QString::fromLatin1(answerETag));
+    EXPECT_EQ(read.Changed, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 6, 500), Qt::UTC));
+    withTimestamp = false;
+    read = client.QueryEntity(QStringLiteral("Karty"), QStringLiteral("0001"), QStringLiteral("0001"), got);
+    EXPECT_EQ(read.Changed, answerTime);
+
+    // A version that could add a header line is refused before anything is sent.
+    const qsizetype sent = server.requests().size();
+    const QString injected = QStringLiteral("W/\"x\"\r\nX-Inny: 1");
+    EXPECT_TRUE(client.UpdateEntity(QStringLiteral("Karty"), row, injected).NotSent);
+    EXPECT_TRUE(client.DeleteEntity(QStringLiteral("Karty"), QStringLiteral("0001"), QStringLiteral("0001"), injected).NotSent);
+    EXPECT_EQ(server.requests().size(), sent);
+}
+
+TEST_F(TableFaults, ConditionalWritesTellAConflictFromAMissingRecordAndOtherRefusals)
+{
+    std::atomic<int> status{412};
+    FakeHttpServer server([&](const Request&) {
+        Reply r = json("{\"odata.error\":{\"code\":\"X\"}}");
+        r.status = status;
+        r.reason = "Refused";
+        return r;
+    });
+    auto dm = module(server);
+    const struct {
+        int status;
+        TSaveResult result;
+    } cases[] = {{412, TSaveResult::Conflict}, {404, TSaveResult::Missing}, {409, TSaveResult::Refused},
+                 {500, TSaveResult::Refused}, {403, TSaveResult::Refused}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        status = c.status;
+        const TRecordVersion untouched{QStringLiteral("W/\"v\""), QDateTime()};
+        TRecordVersion stored = untouched;
+        TToDo card;
+        card.Id = 1;
+        EXPECT_EQ(dm->ToDoUpdateIf(card, QStringLiteral("W/\"v\""), &stored), c.result);
+        EXPECT_EQ(stored, untouched);
+        EXPECT_EQ(dm->ToDoDeleteIf(1, QStringLiteral("W/\"v\"")), c.result);
+        TUpra user;
+        user.Id = 1;
+        EXPECT_EQ(dm->UpraUpdateIf(user, QStringLiteral("W/\"v\""), &stored), c.result);
+        EXPECT_EQ(stored, untouched);
+        EXPECT_EQ(dm->UpraDeleteIf(1, QStringLiteral("W/\"v\"")), c.result);
+    }
+}

@@ -63,7 +63,7 @@ TEST_F(CardsTest, ConstructionReadsTheTableNameOfThisUser)
     EXPECT_EQ(TDMToDo(conn, &empty).TableName(), QString());
 }
 
-TEST_F(CardsTest, CreateOnAnEmptyTableStoresIdOneWithItsOwnValues)
+TEST_F(CardsTest, CreateKeepsWhatWasTypedAndFillsOnlyTheEmptyFields)
 {
     const TToDo given = filledCard();
     ASSERT_EQ(dm->ToDoCreate(given), 1);
@@ -74,22 +74,28 @@ TEST_F(CardsTest, CreateOnAnEmptyTableStoresIdOneWithItsOwnValues)
         EXPECT_TRUE(row.HasColumn(QString::fromLatin1(p))) << p;
 
     TToDo card;
+    card.Id = given.Id;
     ASSERT_TRUE(dm->ToDoRead(1, card));
-    EXPECT_EQ(card.Temat, QStringLiteral("Wpisz tutaj tytuł ..."));
-    EXPECT_EQ(card.Kiedy, QStringLiteral("5.03.2025"));
-    EXPECT_EQ(card.Czas, QStringLiteral("07:08:09"));
-    EXPECT_EQ(card.Szerok, QStringLiteral("0"));
-    EXPECT_EQ(card.Dlug, QStringLiteral("0"));
-    EXPECT_EQ(card.Inicjal, QStringLiteral("JK"));
-    // The rest comes from the given card, unchanged.
-    TToDo expected = given;
-    expected.Temat = card.Temat;
-    expected.Kiedy = card.Kiedy;
-    expected.Czas = card.Czas;
-    expected.Szerok = card.Szerok;
-    expected.Dlug = card.Dlug;
-    expected.Inicjal = card.Inicjal;
-    card.Id = expected.Id;
+    EXPECT_EQ(card, given);
+
+    // Empty or blank: the placeholder title, the present moment, zero coordinates and the
+    // settings' initials; everything else as given.
+    TToDo blank = filledCard();
+    blank.Temat = QStringLiteral("  ");
+    blank.Kiedy = QString();
+    blank.Czas = QStringLiteral(" ");
+    blank.Szerok = QString();
+    blank.Dlug = QStringLiteral("\t");
+    blank.Inicjal = QString();
+    ASSERT_EQ(dm->ToDoCreate(blank), 2);
+    TToDo expected = blank;
+    expected.Temat = QStringLiteral("Wpisz tutaj tytuł ...");
+    expected.Kiedy = QStringLiteral("5.03.2025");
+    expected.Czas = QStringLiteral("07:08:09");
+    expected.Szerok = QStringLiteral("0");
+    expected.Dlug = QStringLiteral("0");
+    expected.Inicjal = QStringLiteral("JK");
+    ASSERT_TRUE(dm->ToDoRead(2, card));
     EXPECT_EQ(card, expected);
 }
 

@@ -23,26 +23,35 @@ TUpra givenUser()
 
 using UpraTest = StoreTest;
 
-TEST_F(UpraTest, CreateStoresTheForcedDefaults)
+TEST_F(UpraTest, CreateKeepsWhatWasTypedAndFillsOnlyTheEmptyFields)
 {
     const TUpra given = givenUser();
     ASSERT_EQ(dm->UpraCreate(given), 1);
     EXPECT_EQ(stored(upraTable, QStringLiteral("0001")).Column(QStringLiteral("PartitionKey")), QStringLiteral("0001"));
 
+    // A new user has no entries and starts now; the rest is as the author typed it.
+    TUpra expected = given;
+    expected.Id = 0;  // the caller sets it
+    expected.Ilewejsc = QStringLiteral("0");
+    expected.Kiedy = QStringLiteral("5.03.2025");
+    expected.Czas = QStringLiteral("07:08:09");
     TUpra u;
     ASSERT_TRUE(dm->UpraRead(1, u));
-    EXPECT_EQ(u.Imie, given.Imie);
-    EXPECT_EQ(u.Nazw, given.Nazw);
-    EXPECT_EQ(u.Haslo, given.Haslo);
-    EXPECT_EQ(u.Komun, given.Komun);
-    EXPECT_EQ(u.Blokada, QStringLiteral("N"));
-    EXPECT_EQ(u.Ilewejsc, QStringLiteral("0"));
-    EXPECT_EQ(u.Kiedy, QStringLiteral("5.03.2025"));
-    EXPECT_EQ(u.Czas, QStringLiteral("07:08:09"));
+    EXPECT_EQ(u, expected);
+
+    // Role, limit, screen set and blocking left empty (or blank) take the usual values.
+    TUpra blank = givenUser();
+    blank.Kto = QString();
+    blank.Limit = QStringLiteral(" ");
+    blank.Typ = QString();
+    blank.Blokada = QString();
+    ASSERT_EQ(dm->UpraCreate(blank), 2);
+    ASSERT_TRUE(dm->UpraRead(2, u));
     EXPECT_EQ(u.Kto, QStringLiteral("U"));
     EXPECT_EQ(u.Limit, QStringLiteral("10"));
     EXPECT_EQ(u.Typ, QStringLiteral("1"));
-    EXPECT_EQ(u.Id, 0);  // the caller sets it
+    EXPECT_EQ(u.Blokada, QStringLiteral("N"));
+    EXPECT_EQ(u.Imie, blank.Imie);
 }
 
 TEST_F(UpraTest, CreatesFollowTheHighestListedId)

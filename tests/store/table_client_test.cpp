@@ -39,8 +39,14 @@ TEST_F(TableClientTest, EntityLifeCycleWithAwkwardKeysAndTexts)
     EXPECT_EQ(again.StatusCode, 409);
     EXPECT_EQ(again.ErrorCode, QStringLiteral("EntityAlreadyExists"));
 
+    // Each stored version comes back with its ETag and the service's time of the change.
+    EXPECT_TRUE(ins.ETag.startsWith(QLatin1String("W/"))) << ins.ETag.toStdString();
+    EXPECT_TRUE(ins.Changed.isValid());
     TTableRow got;
-    ASSERT_EQ(client.QueryEntity(table, pk, rk, got).StatusCode, 200);
+    const TTableResponse read = client.QueryEntity(table, pk, rk, got);
+    ASSERT_EQ(read.StatusCode, 200);
+    EXPECT_EQ(read.ETag, ins.ETag);
+    EXPECT_EQ(read.Changed, ins.Changed);
     EXPECT_EQ(got.Column(QStringLiteral("PartitionKey")), pk);
     EXPECT_EQ(got.Column(QStringLiteral("RowKey")), rk);
     EXPECT_EQ(got.Column(QStringLiteral("Temat")), memo);
@@ -49,6 +55,8 @@ TEST_F(TableClientTest, EntityLifeCycleWithAwkwardKeysAndTexts)
     // Replace drops what the new row lacks.
     const TTableResponse upd = client.UpdateEntity(table, makeRow(pk, rk, {{QStringLiteral("Nowe"), QStringLiteral("ą")}}));
     EXPECT_EQ(upd.StatusCode, 204);
+    EXPECT_NE(upd.ETag, ins.ETag);
+    EXPECT_GE(upd.Changed, ins.Changed);
     ASSERT_EQ(client.QueryEntity(table, pk, rk, got).StatusCode, 200);
     EXPECT_EQ(got.Column(QStringLiteral("Nowe")), QStringLiteral("ą"));
     EXPECT_FALSE(got.HasColumn(QStringLiteral("Temat")));

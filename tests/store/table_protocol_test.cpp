@@ -135,3 +135,56 @@ TEST(EntityBody, TypedValuesFromOtherToolsReadAsText)
     for (const auto& [name, text] : cases)
         EXPECT_EQ(ValueText(o.value(QLatin1StringView(name))), QString::fromLatin1(text)) << name;
 }
+
+TEST(EntityVersion, ServiceTimesReadAsUtcToTheMillisecond)
+{
+    const QDateTime t0(QDate(2025, 3, 5), QTime(7, 8, 9), Qt::UTC);
+    const struct {
+        const char* text;
+        QDateTime expected;  // invalid: not a time of the service
+    } cases[] = {
+        {"2025-03-05T07:08:09.1234567Z", t0.addMSecs(123)},
+        {"2025-03-05T07:08:09.9999999Z", t0.addMSecs(999)},  // cut, never rounded into the next second
+        {"2025-03-05T07:08:09.5Z", t0.addMSecs(500)},
+        {"2025-03-05T07:08:09Z", t0},
+        {"2025-03-05T07:08:09.1234567", {}},  // no zone: local to whom?
+        {"2025-03-05T07:08:09+01:00", {}},
+        {"2025-13-05T07:08:09Z", {}},
+        {"2025-03-05 07:08:09Z", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QDateTime t = ServiceTime(QString::fromLatin1(c.text));
+        EXPECT_EQ(t.isValid(), c.expected.isValid());
+        if (c.expected.isValid()) {
+            EXPECT_EQ(t, c.expected);
+            EXPECT_EQ(t.timeSpec(), Qt::UTC);
+        }
+    }
+}
+
+TEST(EntityVersion, TheTimeInsideAWeakETag)
+{
+    const QDateTime t(QDate(2025, 3, 5), QTime(7, 8, 9, 123), Qt::UTC);
+    const struct {
+        const char* etag;
+        QDateTime expected;
+    } cases[] = {
+        {"W/\"datetime'2025-03-05T07%3A08%3A09.1234567Z'\"", t},  // as the service encodes it
+        {"W/\"datetime'2025-03-05T07:08:09.1234567Z'\"", t},
+        {"\"0x8DC1234567890AB\"", {}},  // a blob's strong ETag carries no time
+        {"W/\"datetime'nie-data'\"", {}},
+        {"W/\"datetime'\"", {}},
+        {"W/\"datetime''\"", {}},
+        {"*", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.etag);
+        const QDateTime got = ETagTime(QString::fromLatin1(c.etag));
+        EXPECT_EQ(got.isValid(), c.expected.isValid());
+        if (c.expected.isValid())
+            EXPECT_EQ(got, c.expected);
+    }
+}

@@ -75,9 +75,11 @@ protected:
         c.Temat = c.Temat.isEmpty() ? QStringLiteral("Most na Wiśle") : c.Temat;
         const int id = card(c);
         start();
-        form->Lista->LstvwToDosItemClick(id);
-        EXPECT_EQ(form->Stan.FCurrentId, id);
-        form->GoToFotoZEdycjiClick();
+        form->Obszar<TCardList>()->LstvwToDosItemClick(id);
+    idle();
+        EXPECT_EQ(form->Shell().Sesja().Id(), id);
+        form->Obszar<TAttachmentPages>()->GoToFotoZEdycjiClick();
+    idle();
         dialogs.clear();
         return id;
     }
@@ -105,6 +107,7 @@ protected:
         b.open(QIODevice::ReadWrite);
         TAzureResponseInfo info;
         return c.DownloadBlob(KontenerZalacznikow(), name, info, b) ? b.data() : QByteArray();
+    idle();
     }
     TToDo stored(int id)
     {
@@ -112,7 +115,7 @@ protected:
         EXPECT_TRUE(dm->ToDoRead(id, c));
         return c;
     }
-    TAttachmentPages& pages() { return *form->Zalaczniki; }
+    TAttachmentPages& pages() { return *form->Obszar<TAttachmentPages>(); }
     void waitForThreads()
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return pages().WatkiWToku() == 0; }, 20000));
@@ -126,6 +129,7 @@ protected:
         pages().UstawObraz(img);
         dialogs.answer(TModalResult::Yes);
         pages().SpeedButton19->click();
+    idle();
         waitForThreads();
     }
 
@@ -162,7 +166,8 @@ TEST_F(AttachmentsTest, PickedFilesGoIntoThePressedSlotUnderANameByKind)
         const QByteArray data = QByteArray("treść ") + c.file;
         picker.answer(localFile(QString::fromUtf8(c.file), data));
         pages().PrzyciskZrob[c.slot - 1]->click();
-        const QString name = form->Edytor->Zalacznik(c.slot);
+    idle();
+        const QString name = form->Obszar<TCardEditor>()->Zalacznik(c.slot);
         ASSERT_TRUE(name.startsWith(QStringLiteral("1") + c.idLetter)) << name.toStdString();
         EXPECT_TRUE(name.endsWith(QLatin1String(c.ext)));
         EXPECT_EQ(name.size(), 1 + 21 + int(strlen(c.ext)));
@@ -187,10 +192,12 @@ TEST_F(AttachmentsTest, PickingCancelledOrOfAnotherKindChangesNothing)
     const int id = openCard();
     picker.cancel();
     pages().PrzyciskZrob[1]->click();
+    idle();
     picker.answer(localFile(QStringLiteral("rysunek.png"), "png"));
     pages().PrzyciskZrob[1]->click();
+    idle();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Operacja przerwana przez użytkownika ...")});
-    EXPECT_TRUE(form->Edytor->Zalacznik(2).isEmpty());
+    EXPECT_TRUE(form->Obszar<TCardEditor>()->Zalacznik(2).isEmpty());
     EXPECT_TRUE(stored(id).Foto2.isEmpty());
     ASSERT_EQ(picker.FZadania.size(), 2);
     EXPECT_EQ(picker.FZadania[0].Filtr,
@@ -206,10 +213,11 @@ TEST_F(AttachmentsTest, FailedUploadLeavesSlotAndCardAndShowsTheServiceText)
     const TToDo before = stored(id);
     picker.answer(localFile(QStringLiteral("Raport.pdf"), "pdf"));
     pages().PrzyciskZrob[2]->click();
+    idle();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_FALSE(messages()[0].isEmpty());
     EXPECT_FALSE(messages()[0].contains(QLatin1String("wysłano")));
-    EXPECT_TRUE(form->Edytor->Zalacznik(3).isEmpty());
+    EXPECT_TRUE(form->Obszar<TCardEditor>()->Zalacznik(3).isEmpty());
     EXPECT_EQ(stored(id), before);
     EXPECT_TRUE(pages().PrzyciskZrob[2]->isEnabled());
 }
@@ -219,8 +227,9 @@ TEST_F(AttachmentsTest, UnreadablePickedFileIsReportedAndNothingSent)
     openCard();
     picker.answer(files.path() + QStringLiteral("/brak.pdf"));
     pages().PrzyciskZrob[2]->click();
+    idle();
     ASSERT_EQ(dialogs.texts(TShownDialog::Error).size(), 1);
-    EXPECT_TRUE(form->Edytor->Zalacznik(3).isEmpty());
+    EXPECT_TRUE(form->Obszar<TCardEditor>()->Zalacznik(3).isEmpty());
 }
 
 TEST_F(AttachmentsTest, FileDroppedOnASlotRowGoesThroughThePickedFilePath)
@@ -235,11 +244,11 @@ TEST_F(AttachmentsTest, FileDroppedOnASlotRowGoesThroughThePickedFilePath)
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(row, &drop);
-    const QString name = form->Edytor->Zalacznik(4);
+    const QString name = form->Obszar<TCardEditor>()->Zalacznik(4);
     ASSERT_TRUE(name.endsWith(QLatin1String(".pdf")));
     EXPECT_EQ(stored(id).Foto4, name);
     EXPECT_EQ(blob(name), QByteArray("protokół"));
-    EXPECT_EQ(form->Stan.NrPliku, QLatin1Char('4'));
+    EXPECT_EQ(form->Stan().NrPliku, QLatin1Char('4'));
     // A filled slot takes no drop.
     QDragEnterEvent again(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(row, &again);
@@ -261,13 +270,13 @@ TEST_F(AttachmentsTest, SentPhotoIsPngUnderJpgAndStampsSlotOneOnlyWithAReportedP
         k.Szerok = QStringLiteral("50,1");
         k.Dlug = QStringLiteral("20,2");
         const int id = openCard(k);
-        form->Stan.GpsZgloszona = c.position;
-        form->Stan.GpsSzerokosc = 52.123456789;
-        form->Stan.GpsDlugosc = 21.5;
+        form->Stan().GpsZgloszona = c.position;
+        form->Stan().GpsSzerokosc = 52.123456789;
+        form->Stan().GpsDlugosc = 21.5;
         pages().ChkFoto->setChecked(true);
         pages().PrzyciskZrob[c.slot - 1]->click();  // camera without a photo: the slot is chosen
         sendPhoto(picture(40, 30, Qt::red));
-        const QString name = form->Edytor->Zalacznik(c.slot);
+        const QString name = form->Obszar<TCardEditor>()->Zalacznik(c.slot);
         ASSERT_TRUE(name.startsWith(QLatin1String("1A")) && name.endsWith(QLatin1String(".jpg"))) << name.toStdString();
         const QString base = name.chopped(4);
         const QString note = QStringLiteral("\r\nBrak pozycji z czujnika lokalizacji: współrzędne karty nie zostały zmienione.");
@@ -294,16 +303,19 @@ TEST_F(AttachmentsTest, SendFinishingAfterAnotherCardWasOpenedWritesOnlyTheCardI
     b.Temat = QStringLiteral("Inna karta");
     b.Szerok = QStringLiteral("49,9");
     const int idB = card(b);
-    form->Stan.GpsZgloszona = true;
-    form->Stan.GpsSzerokosc = 52.5;
+    form->Stan().GpsZgloszona = true;
+    form->Stan().GpsSzerokosc = 52.5;
     pages().PrzyciskZrob[0]->click();
+    idle();
     const QImage sent = picture(20, 20, Qt::blue);
     pages().UstawObraz(sent);
     dialogs.answer(TModalResult::Yes);
     pages().SpeedButton19->click();
+    idle();
     // Before the send ends: another card, another slot, another picture.
-    form->Lista->LstvwToDosItemClick(idB);
-    form->Stan.NrPliku = QLatin1Char('5');
+    form->Obszar<TCardList>()->LstvwToDosItemClick(idB);
+    idle();
+    form->Stan().NrPliku = QLatin1Char('5');
     pages().UstawObraz(picture(20, 20, Qt::green));
     waitForThreads();
     const TToDo sa = stored(idA), sb = stored(idB);
@@ -312,8 +324,8 @@ TEST_F(AttachmentsTest, SendFinishingAfterAnotherCardWasOpenedWritesOnlyTheCardI
     EXPECT_EQ(sb.Foto1, QString());
     EXPECT_EQ(sb.Foto5, QString());
     EXPECT_EQ(sb.Szerok, QStringLiteral("49,9"));
-    EXPECT_EQ(form->Edytor->Zalacznik(1), QString());
-    EXPECT_EQ(form->Edytor->EdtSzerok->text(), QStringLiteral("49,9"));
+    EXPECT_EQ(form->Obszar<TCardEditor>()->Zalacznik(1), QString());
+    EXPECT_EQ(form->Obszar<TCardEditor>()->EdtSzerok->text(), QStringLiteral("49,9"));
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains(QStringLiteral("karcie nr %1").arg(idA, 4, 10, QLatin1Char('0'))));
     EXPECT_EQ(ObrazZDanych(blob(sa.Foto1)).pixelColor(1, 1), QColor(Qt::blue));
@@ -327,14 +339,16 @@ TEST_F(AttachmentsTest, BlankingAsksThenOverwritesTheBlobWithTheTrashPicture)
     const int id = openCard(k);
     dialogs.answer(TModalResult::No);
     pages().PrzyciskUsun[3]->click();
-    EXPECT_EQ(form->Stan.UsuwanyNr, 4);
-    EXPECT_EQ(form->Stan.UsuwanyPlik, QStringLiteral("1Astary.jpg"));
-    EXPECT_EQ(form->Edytor->Zalacznik(4), QStringLiteral("1Astary.jpg"));
+    idle();
+    EXPECT_EQ(form->Stan().UsuwanyNr, 4);
+    EXPECT_EQ(form->Stan().UsuwanyPlik, QStringLiteral("1Astary.jpg"));
+    EXPECT_EQ(form->Obszar<TCardEditor>()->Zalacznik(4), QStringLiteral("1Astary.jpg"));
     dialogs.answer(TModalResult::Yes);
     pages().PrzyciskUsun[3]->click();
+    idle();
     EXPECT_EQ(dialogs.texts(TShownDialog::Question).value(1), QStringLiteral("Czy napewno chcesz usunąć wybrane foto z chmury Azure ?"));
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Usunięto foto nr 4 z Azure !")});
-    EXPECT_TRUE(form->Edytor->Zalacznik(4).isEmpty());
+    EXPECT_TRUE(form->Obszar<TCardEditor>()->Zalacznik(4).isEmpty());
     EXPECT_TRUE(stored(id).Foto4.isEmpty());
     EXPECT_TRUE(pages().PrzyciskZrob[3]->isEnabled());
     const QImage trash = ObrazZDanych(blob(QStringLiteral("1Astary.jpg")));
@@ -348,11 +362,13 @@ TEST_F(AttachmentsTest, FullViewFetchShowsPngUnderJpgLabelsItAndWritesAQualityTe
     TToDo k;
     k.Foto2 = QStringLiteral("1Afoto.jpg");
     openCard(k);
-    form->Edytor->Button29->click();
-    EXPECT_EQ(form->ActivePage(), form->TbiMiniatury);
+    form->Obszar<TCardEditor>()->Button29->click();
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiMiniatury));
     EXPECT_EQ(pages().Miniatura(2).pixel(90, 95), 0xFFFFFFFFu) << "no thumbnail on this device yet";
     QTest::mouseClick(pages().MiniaturaN[1], Qt::LeftButton);
-    EXPECT_EQ(form->ActivePage(), form->TbiFotoMax);
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiFotoMax));
     EXPECT_EQ(pages().SpeedButton20->text(), QStringLiteral("2-1Afoto.jpg"));
     EXPECT_TRUE(pages().SpeedButton19->isHidden());
     EXPECT_FALSE(pages().SpdbtnPobierz->isHidden());
@@ -361,8 +377,10 @@ TEST_F(AttachmentsTest, FullViewFetchShowsPngUnderJpgLabelsItAndWritesAQualityTe
     EXPECT_EQ(fileBytes(thumbs() + QStringLiteral("/1Afoto.jpg")), encoded(pages().Obraz(), "JPEG", 10));
     // Back goes to the thumbnails, now with this photo's thumbnail.
     pages().SpeedButton18->click();
-    EXPECT_EQ(form->ActivePage(), form->TbiMiniatury);
-    form->Edytor->Button29->click();
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiMiniatury));
+    form->Obszar<TCardEditor>()->Button29->click();
+    idle();
     EXPECT_NE(pages().Miniatura(2).pixel(90, 95), 0xFFFFFFFFu);
     EXPECT_EQ(dialogs.shown.size(), 0);
 }
@@ -373,6 +391,7 @@ TEST_F(AttachmentsTest, FailedFullViewFetchKeepsThePictureAndWritesNoThumbnail)
     const QImage before = picture(10, 10, Qt::yellow);
     pages().UstawObraz(before);
     pages().DownloadBlobFoto(QStringLiteral("1Abrak.jpg"), 3);
+    idle();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(pages().Obraz(), before);
     EXPECT_FALSE(QFile::exists(thumbs() + QStringLiteral("/1Abrak.jpg")));
@@ -391,14 +410,16 @@ TEST_F(AttachmentsTest, ThumbnailsAreDecodedScaledAndDocumentsUsePlaceholders)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(encoded(big, "JPEG", 10));
     f.close();
-    form->Tech->Button31->click();
+    form->Obszar<TSettingsPage>()->Button31->click();
+    idle();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Załadowano mianiatury PDF ,XLSX, DOCX")});
     for (const char* p : {"PDF.jpg", "EXCEL.jpg", "WORD.jpg"}) {
         QImageReader r(thumbs() + QLatin1Char('/') + QLatin1String(p));
         EXPECT_EQ(r.format(), QByteArray("jpeg"));
         EXPECT_EQ(r.size(), QSize(512, 512));
     }
-    form->Edytor->Button29->click();
+    form->Obszar<TCardEditor>()->Button29->click();
+    idle();
     const QImage t1 = pages().Miniatura(1);
     EXPECT_TRUE(t1.width() <= 134 && t1.height() <= 110 && t1.height() == 110) << t1.width() << "x" << t1.height();
     EXPECT_EQ(pages().Miniatura(3).size(), pages().Miniatura(5).size());
@@ -418,6 +439,7 @@ TEST_F(AttachmentsTest, ShowingDocumentsOpensTheWorkCopyOnceByEndingWithoutCase)
     openCard(k);
     for (int slot : {1, 2, 3}) {
         pages().PrzyciskPokaz[slot - 1]->click();
+    idle();
         waitForThreads();
     }
     EXPECT_EQ(opener.FOpened, (QStringList{work() + QStringLiteral("/ABC.PDF"), work() + QStringLiteral("/1Ewykaz.xlsx")}));
@@ -451,6 +473,7 @@ TEST_F(AttachmentsTest, MissingBlobIsReportedWithItsStatusAndWritesNoFile)
     pages().SpeedButton20->setText(QStringLiteral("2-1Abrak.jpg"));
     dialogs.answer(TModalResult::Yes);
     pages().SpdbtnPobierz->click();
+    idle();
     EXPECT_TRUE(QDir(pictures.path() + QStringLiteral("/ZRM_2025-03-05")).entryList(QDir::Files).isEmpty());
 }
 
@@ -463,6 +486,7 @@ TEST_F(AttachmentsTest, PhotosSavedOnOneDayShareTheDaysFolder)
         pages().SpeedButton20->setText(label);
         dialogs.answer(TModalResult::Yes);
         pages().SpdbtnPobierz->click();
+    idle();
     }
     const QString day = pictures.path() + QStringLiteral("/ZRM_2025-03-05");
     EXPECT_EQ(QDir(day).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("1Adrugie.jpg"), QStringLiteral("1Apierwsze.jpg")}));
@@ -485,8 +509,10 @@ TEST_F(AttachmentsTest, SlotNamesThatLeadOutOfTheFolderAreRefusedBeforeAnyFileIs
         dialogs.clear();
         EXPECT_FALSE(PowodOdmowyNazwy(name).isEmpty());
         RunGuarded([&] { pages().DownloadBlobPlik(name); });
+    idle();
         pages().SpeedButton20->setText(QStringLiteral("1-") + name);
         RunGuarded([&] { pages().PobierzFoto(); });
+    idle();
         EXPECT_EQ(dialogs.texts(TShownDialog::Error).size(), 2);
     }
     EXPECT_TRUE(QDir(work()).isEmpty());
@@ -496,6 +522,7 @@ TEST_F(AttachmentsTest, SlotNamesThatLeadOutOfTheFolderAreRefusedBeforeAnyFileIs
         EXPECT_TRUE(PowodOdmowyNazwy(QString::fromUtf8(plain)).isEmpty()) << plain;
     dialogs.clear();
     pages().PrzyciskPokaz[0]->click();
+    idle();
     waitForThreads();
     EXPECT_EQ(opener.FOpened, QStringList{work() + QStringLiteral("/zwykła nazwa ąę.pdf")});
 }
@@ -506,18 +533,19 @@ TEST_F(AttachmentsTest, TakingAPhotoAsksTheQualitysResolutionAndOpensTheFullView
     EXPECT_FALSE(pages().ChkFoto->isChecked()) << "from the editor the slots start in file mode";
     EXPECT_EQ(pages().PrzyciskZrob[1]->text(), QStringLiteral("Pobierz Plik2"));
     EXPECT_EQ(pages().PrzyciskZrob[0]->text(), QStringLiteral("Zrób Foto 1"));
-    form->Tech->EdtJakoscFoto->setText(QStringLiteral("2"));
+    form->Obszar<TSettingsPage>()->EdtJakoscFoto->setText(QStringLiteral("2"));
     camera.FZdjecie = picture(30, 30, Qt::cyan);
     pages().PrzyciskZrob[0]->click();  // slot 1 takes a photo even in file mode
     ASSERT_EQ(camera.FZadania.size(), 1);
     EXPECT_EQ(camera.FZadania[0].Rozdzielczosc, QSize(1024, 1024));
     EXPECT_TRUE(picker.FZadania.isEmpty());
-    EXPECT_EQ(form->ActivePage(), form->TbiFotoMax);
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiFotoMax));
     EXPECT_FALSE(pages().SpeedButton19->isHidden());
     EXPECT_TRUE(pages().SpdbtnPobierz->isHidden());
     EXPECT_EQ(pages().Obraz().pixelColor(0, 0), QColor(Qt::cyan));
     pages().SpeedButton17->click();
-    EXPECT_EQ(form->ActivePage(), form->TbiFoto);
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiFoto));
 
     for (const auto& [quality, side] :
          std::initializer_list<std::pair<const char*, int>>{{"1", 640}, {"3", 2048}, {"", 1024}, {"x", 1024}})
@@ -525,6 +553,7 @@ TEST_F(AttachmentsTest, TakingAPhotoAsksTheQualitysResolutionAndOpensTheFullView
 
     camera.FDostepny = false;
     pages().PrzyciskZrob[0]->click();
+    idle();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("This device does not support the camera service")});
 }
 
@@ -546,7 +575,8 @@ TEST_F(AttachmentsTest, SlotButtonsFollowTheSlotNames)
 TEST_F(AttachmentsTest, ZoomNeverGoesBelowTenPixelsAndKeepsItsCentre)
 {
     openCard();
-    form->CtaFotoMax->trigger();
+    form->Cta(TStrona::TbiFotoMax)->trigger();
+    idle();
     form->resize(372, 660);
     QApplication::processEvents();
     TObrazWidok* img = pages().Img_Blob;
@@ -596,14 +626,16 @@ TEST_F(AttachmentsTest, LongTransfersShowProgressWhileTheWindowKeepsRunning)
         ++ticks;
         barSeen = barSeen || pages().Postep[0]->isVisible();
     });
-    form->CtaFoto->trigger();
+    form->Cta(TStrona::TbiFoto)->trigger();
+    idle();
     QApplication::processEvents();
     timer.start(1);
     picker.answer(path);
     pages().PrzyciskZrob[2]->click();
+    idle();
     timer.stop();
     EXPECT_TRUE(barSeen);
     EXPECT_GT(ticks, 0) << "the window's loop ran during the upload";
     EXPECT_FALSE(pages().Postep[0]->isVisible());
-    EXPECT_TRUE(form->Edytor->Zalacznik(3).endsWith(QLatin1String(".pdf")));
+    EXPECT_TRUE(form->Obszar<TCardEditor>()->Zalacznik(3).endsWith(QLatin1String(".pdf")));
 }

@@ -19,15 +19,16 @@ class EditorTest : public UiTest {
 protected:
     int selectedRow() const
     {
-        const QModelIndexList s = form->Lista->LstvwToDos->selectionModel()->selectedIndexes();
+        const QModelIndexList s = form->Obszar<TCardList>()->LstvwToDos->selectionModel()->selectedIndexes();
         return s.size() == 1 ? s.first().row() : -1;
     }
     void typeNewCard()
     {
-        form->Lista->SpdbtnAdd->click();
-        ASSERT_EQ(form->ActivePage(), form->TbiEdit);
-        form->Edytor->EdtMiejsc->setText(QStringLiteral("Zwoleń"));
-        form->Edytor->EdtDroga->setText(QStringLiteral("S7"));
+        form->Obszar<TCardList>()->SpdbtnAdd->click();
+    idle();
+        ASSERT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
+        form->Obszar<TCardEditor>()->EdtMiejsc->setText(QStringLiteral("Zwoleń"));
+        form->Obszar<TCardEditor>()->EdtDroga->setText(QStringLiteral("S7"));
     }
 };
 
@@ -35,16 +36,19 @@ TEST_F(EditorTest, AddStartsAnEmptyNewCard)
 {
     const int id = card({});
     startSignedIn();
-    form->Lista->LstvwToDosItemClick(id);
-    form->Edytor->EdtMiejsc->setText(QStringLiteral("x"));
-    form->Edytor->EdtKiedy->setText(QStringLiteral("x"));
-    form->Edytor->LblGPS->setText(QStringLiteral("GPS: [ poprzednia ]"));
-    form->CtaList->trigger();
-    form->Lista->SpdbtnAdd->click();
-    EXPECT_EQ(form->Stan.FCurrentId, -1);
-    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
-    EXPECT_EQ(form->Edytor->CzytajKarte(), TToDo());
-    EXPECT_EQ(form->Edytor->LblGPS->text(), QStringLiteral("GPS: [ poprzednia ]"));  // not touched
+    form->Obszar<TCardList>()->LstvwToDosItemClick(id);
+    idle();
+    form->Obszar<TCardEditor>()->EdtMiejsc->setText(QStringLiteral("x"));
+    form->Obszar<TCardEditor>()->EdtKiedy->setText(QStringLiteral("x"));
+    form->Obszar<TCardEditor>()->LblGPS->setText(QStringLiteral("GPS: [ poprzednia ]"));
+    form->Cta(TStrona::TbiList)->trigger();
+    idle();
+    form->Obszar<TCardList>()->SpdbtnAdd->click();
+    idle();
+    EXPECT_EQ(form->Shell().Sesja().Id(), -1);
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
+    EXPECT_EQ(form->Obszar<TCardEditor>()->CzytajKarte(), TToDo());
+    EXPECT_EQ(form->Obszar<TCardEditor>()->LblGPS->text(), QStringLiteral("GPS: [ poprzednia ]"));  // not touched
 }
 
 TEST_F(EditorTest, AddWithinTheLimitStoresAndSelectsTheNewCard)
@@ -52,18 +56,23 @@ TEST_F(EditorTest, AddWithinTheLimitStoresAndSelectsTheNewCard)
     card({});
     startSignedIn({}, QStringLiteral("2"));
     typeNewCard();
-    form->Edytor->SpdbtnSave->click();
+    form->Obszar<TCardEditor>()->MemoTemat->setPlainText(QStringLiteral("Przegląd wiosenny"));
+    form->Obszar<TCardEditor>()->EdtSzerok->setText(QStringLiteral("51.5"));
+    form->Obszar<TCardEditor>()->SpdbtnSave->click();
+    idle();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     const QList<int> ids = storedIds();
     ASSERT_EQ(ids.size(), 2);
-    EXPECT_EQ(form->Stan.FCurrentId, ids.last());
-    EXPECT_EQ(form->ActivePage(), form->TbiList);
+    EXPECT_EQ(form->Shell().Sesja().Id(), ids.last());
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiList));
     EXPECT_EQ(listedIds(), ids);
     EXPECT_EQ(selectedRow(), 1);
     TToDo stored;
     ASSERT_TRUE(dm->ToDoRead(ids.last(), stored));
     EXPECT_EQ(stored.Miejsc, QStringLiteral("Zwoleń"));
-    EXPECT_EQ(stored.Temat, QStringLiteral("Wpisz tutaj tytuł ..."));  // set by the create
+    EXPECT_EQ(stored.Temat, QStringLiteral("Przegląd wiosenny"));  // what was typed is kept
+    EXPECT_EQ(stored.Szerok, QStringLiteral("51.5"));
+    EXPECT_EQ(stored.Dlug, QStringLiteral("0"));  // left empty: the create's value
     EXPECT_EQ(stored.Inicjal, QStringLiteral("JK"));
 }
 
@@ -73,13 +82,14 @@ TEST_F(EditorTest, AddOverTheLimitIsRefusedWithTheLimitInTheMessage)
     card({});
     startSignedIn({}, QStringLiteral("2"));
     typeNewCard();
-    form->Edytor->SpdbtnSave->click();
+    form->Obszar<TCardEditor>()->SpdbtnSave->click();
+    idle();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].Text, limitMessage(QStringLiteral("2")));
     EXPECT_EQ(storedIds().size(), 2);
-    EXPECT_EQ(form->Stan.FCurrentId, -1);
-    EXPECT_EQ(form->ActivePage(), form->TbiList);  // the list is refilled and shown all the same
-    EXPECT_EQ(form->Edytor->EdtMiejsc->text(), QStringLiteral("Zwoleń"));
+    EXPECT_EQ(form->Shell().Sesja().Id(), -1);
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiList));  // the list is refilled and shown all the same
+    EXPECT_EQ(form->Obszar<TCardEditor>()->EdtMiejsc->text(), QStringLiteral("Zwoleń"));
 }
 
 TEST_F(EditorTest, FilteredListCountsForTheLimit)
@@ -90,26 +100,29 @@ TEST_F(EditorTest, FilteredListCountsForTheLimit)
     card({});
     card({});
     startSignedIn({}, QStringLiteral("2"));
-    form->Lista->EdtFiltrRodzaj->setText(QStringLiteral("most"));
-    form->Lista->SpeedButton1->click();
-    ASSERT_EQ(form->Stan.LiczbaKart, 1);
+    form->Obszar<TCardList>()->EdtFiltrRodzaj->setText(QStringLiteral("most"));
+    form->Obszar<TCardList>()->SpeedButton1->click();
+    idle();
+    ASSERT_EQ(form->Stan().LiczbaKart, 1);
     typeNewCard();
-    form->Edytor->SpdbtnSave->click();
+    form->Obszar<TCardEditor>()->SpdbtnSave->click();
+    idle();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(storedIds().size(), 4);
-    EXPECT_EQ(form->Stan.LiczbaKart, 4);  // every save refills with all cards
+    EXPECT_EQ(form->Stan().LiczbaKart, 4);  // every save refills with all cards
 }
 
 TEST_F(EditorTest, LimitThatIsNoNumberIsReportedAndNothingIsStored)
 {
     startSignedIn({}, QStringLiteral("dużo"));
     typeNewCard();
-    form->Edytor->SpdbtnSave->click();
+    form->Obszar<TCardEditor>()->SpdbtnSave->click();
+    idle();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].Kind, TShownDialog::Error);
     EXPECT_TRUE(dialogs.shown[0].Text.contains(QStringLiteral("dużo")));
     EXPECT_TRUE(storedIds().isEmpty());
-    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
 }
 
 TEST_F(EditorTest, SavingAnExistingCardUpdatesItAndSelectsItsRow)
@@ -118,13 +131,16 @@ TEST_F(EditorTest, SavingAnExistingCardUpdatesItAndSelectsItsRow)
     card({});
     const int third = card({});
     startSignedIn({}, QStringLiteral("1"));  // the limit never applies to existing cards
-    form->Lista->LstvwToDosItemClick(third);
-    form->Edytor->MemoTemat->setPlainText(QStringLiteral("Nowy tytuł\nw dwóch liniach"));
-    form->CtaMemo->trigger();
-    form->Edytor->Memo1->setPlainText(QStringLiteral("opis"));
-    form->Edytor->SpdbtnMemoSave->click();
+    form->Obszar<TCardList>()->LstvwToDosItemClick(third);
+    idle();
+    form->Obszar<TCardEditor>()->MemoTemat->setPlainText(QStringLiteral("Nowy tytuł\nw dwóch liniach"));
+    form->Cta(TStrona::TbiMemo)->trigger();
+    idle();
+    form->Obszar<TCardEditor>()->Memo1->setPlainText(QStringLiteral("opis"));
+    form->Obszar<TCardEditor>()->SpdbtnMemoSave->click();
+    idle();
     EXPECT_TRUE(dialogs.shown.isEmpty());
-    EXPECT_EQ(form->ActivePage(), form->TbiList);
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiList));
     EXPECT_EQ(selectedRow(), 2);
     TToDo stored;
     ASSERT_TRUE(dm->ToDoRead(third, stored));
@@ -137,13 +153,15 @@ TEST_F(EditorTest, SilentSaveCreatesOnceThenUpdatesAndStaysOnThePage)
 {
     startSignedIn({}, QStringLiteral("0"));  // no limit check here
     typeNewCard();
-    form->Edytor->ActSave2();
+    form->Obszar<TCardEditor>()->ActSave2();
+    idle();
     const QList<int> ids = storedIds();
     ASSERT_EQ(ids.size(), 1);
-    EXPECT_EQ(form->Stan.FCurrentId, ids.first());
-    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
-    form->Edytor->EdtFoto[0]->setText(QStringLiteral("1abc.jpg"));
-    form->Edytor->ActSave2();
+    EXPECT_EQ(form->Shell().Sesja().Id(), ids.first());
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
+    form->Obszar<TCardEditor>()->EdtFoto[0]->setText(QStringLiteral("1abc.jpg"));
+    form->Obszar<TCardEditor>()->ActSave2();
+    idle();
     EXPECT_EQ(storedIds(), ids);
     TToDo stored;
     ASSERT_TRUE(dm->ToDoRead(ids.first(), stored));
@@ -157,32 +175,35 @@ TEST_F(EditorTest, ACreateTheServiceRefusesSaysSoAndKeepsTheEditor)
     startSignedIn();
     typeNewCard();
     ASSERT_TRUE(admin->DeleteTable(table).ok());
-    form->Edytor->SpdbtnSave->click();
+    form->Obszar<TCardEditor>()->SpdbtnSave->click();
+    idle();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown[0].Text.startsWith(QStringLiteral("Karta NIE została zapisana")));
-    EXPECT_EQ(form->Stan.FCurrentId, -1);
-    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
-    EXPECT_EQ(form->Edytor->EdtMiejsc->text(), QStringLiteral("Zwoleń"));
+    EXPECT_EQ(form->Shell().Sesja().Id(), -1);
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
+    EXPECT_EQ(form->Obszar<TCardEditor>()->EdtMiejsc->text(), QStringLiteral("Zwoleń"));
 }
 
 TEST_F(EditorTest, AnUpdateTheServiceRefusesSaysSoAndKeepsTheEditor)
 {
     const int id = card({});
     startSignedIn();
-    form->Lista->LstvwToDosItemClick(id);
-    form->Edytor->EdtMiejsc->setText(QStringLiteral("Zwoleń"));
+    form->Obszar<TCardList>()->LstvwToDosItemClick(id);
+    idle();
+    form->Obszar<TCardEditor>()->EdtMiejsc->setText(QStringLiteral("Zwoleń"));
     // Someone else removed the card in the meantime.
     ASSERT_TRUE(admin->DeleteEntity(table, QStringLiteral("%1").arg(id, 4, 10, QLatin1Char('0')),
                                     QStringLiteral("%1").arg(id, 4, 10, QLatin1Char('0')))
                     .ok());
-    form->Edytor->SpdbtnSave->click();
+    form->Obszar<TCardEditor>()->SpdbtnSave->click();
+    idle();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].Kind, TShownDialog::Message);
     // Saving again could never succeed: the message says the card is gone instead of "try again".
     EXPECT_TRUE(dialogs.shown[0].Text.startsWith(QStringLiteral("Karty nr %1 nie ma już w chmurze Azure").arg(id)));
-    EXPECT_EQ(form->Stan.FCurrentId, id);
-    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
-    EXPECT_EQ(form->Edytor->EdtMiejsc->text(), QStringLiteral("Zwoleń"));
+    EXPECT_EQ(form->Shell().Sesja().Id(), id);
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
+    EXPECT_EQ(form->Obszar<TCardEditor>()->EdtMiejsc->text(), QStringLiteral("Zwoleń"));
     EXPECT_TRUE(storedIds().isEmpty());
 }
 
@@ -192,30 +213,34 @@ TEST_F(EditorTest, DeleteIsRefusedWithAttachmentsAndAsksWhenNamesAreOnlyBlanks)
     c.Foto4 = QStringLiteral("2xyz.pdf");
     const int id = card(c);
     startSignedIn();
-    form->Lista->LstvwToDosItemClick(id);
-    form->Edytor->SpdbtnDelete->click();
+    form->Obszar<TCardList>()->LstvwToDosItemClick(id);
+    idle();
+    form->Obszar<TCardEditor>()->SpdbtnDelete->click();
+    idle();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].Kind, TShownDialog::Message);
     EXPECT_EQ(dialogs.shown[0].Text,
               QStringLiteral("Przed wykasowaniem pozycji usuń fotografie do niej przypisane ... ! pa, pa ..."));
-    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
 
     dialogs.clear();
-    form->Edytor->EdtFoto[3]->setText(QStringLiteral(" "));
+    form->Obszar<TCardEditor>()->EdtFoto[3]->setText(QStringLiteral(" "));
     dialogs.answer(TModalResult::No);
-    form->Edytor->SpdbtnDelete->click();
+    form->Obszar<TCardEditor>()->SpdbtnDelete->click();
+    idle();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].Type, TMsgDlgType::Confirmation);
     EXPECT_EQ(dialogs.shown[0].Buttons, (QList<TMsgDlgBtn>{TMsgDlgBtn::Yes, TMsgDlgBtn::No}));
     EXPECT_EQ(dialogs.shown[0].Default, TMsgDlgBtn::Yes);
     EXPECT_EQ(storedIds(), QList<int>{id});
-    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
 
     dialogs.answer(TModalResult::Yes);
-    form->Edytor->SpdbtnDelete->click();
+    form->Obszar<TCardEditor>()->SpdbtnDelete->click();
+    idle();
     EXPECT_TRUE(storedIds().isEmpty());
     EXPECT_TRUE(listedIds().isEmpty());
-    EXPECT_EQ(form->ActivePage(), form->TbiList);
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiList));
 }
 
 TEST_F(EditorTest, DeletingANewCardNeverStoredOnlyGoesBack)
@@ -224,15 +249,17 @@ TEST_F(EditorTest, DeletingANewCardNeverStoredOnlyGoesBack)
     startSignedIn();
     typeNewCard();
     dialogs.answer(TModalResult::Yes);
-    form->Edytor->SpdbtnDelete->click();
+    form->Obszar<TCardEditor>()->SpdbtnDelete->click();
+    idle();
     EXPECT_EQ(storedIds(), QList<int>{id});
-    EXPECT_EQ(form->ActivePage(), form->TbiList);
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiList));
 }
 
 TEST_F(EditorTest, InformationShowsTheVersion)
 {
     startSignedIn();
-    form->Lista->SpdbtnInfo->click();
+    form->Obszar<TCardList>()->SpdbtnInfo->click();
+    idle();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown[0].Text.endsWith(QStringLiteral("\r\n\r\nwersja programu:\r\nv.1.87")));
     EXPECT_EQ(dialogs.shown[0].Text.count(QStringLiteral("\r\n")), 4);  // two credit lines, a blank, the version
@@ -245,7 +272,8 @@ TEST_F(EditorTest, NewCardIsMailedWithTheUsersEntryButSavesOfExistingCardsAreNot
     config.SmtpPort = smtp.port();
     startSignedIn({}, QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("szef@example.org"));
     typeNewCard();
-    form->Edytor->SpdbtnSave->click();
+    form->Obszar<TCardEditor>()->SpdbtnSave->click();
+    idle();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).Text.toStdString();
     const auto mails = smtp.mails();
     ASSERT_EQ(mails.size(), 1);
@@ -259,11 +287,14 @@ TEST_F(EditorTest, NewCardIsMailedWithTheUsersEntryButSavesOfExistingCardsAreNot
     EXPECT_TRUE(mails[0].raw.contains(body)) << mails[0].raw.toStdString();
 
     // Updating the card sends nothing; nor does a new card when the address is only blanks.
-    form->Lista->LstvwToDosItemClick(form->Stan.FCurrentId);
-    form->Edytor->SpdbtnSave->click();
-    form->Tech->edtEmail->setText(QStringLiteral("   "));
+    form->Obszar<TCardList>()->LstvwToDosItemClick(form->Shell().Sesja().Id());
+    idle();
+    form->Obszar<TCardEditor>()->SpdbtnSave->click();
+    idle();
+    form->Obszar<TSettingsPage>()->edtEmail->setText(QStringLiteral("   "));
     typeNewCard();
-    form->Edytor->SpdbtnSave->click();
+    form->Obszar<TCardEditor>()->SpdbtnSave->click();
+    idle();
     EXPECT_EQ(storedIds().size(), 2);
     EXPECT_EQ(smtp.mails().size(), 1);
 }
@@ -272,15 +303,16 @@ TEST_F(EditorTest, ADeadMailServerIsReportedWhileTheCardStaysStored)
 {
     startSignedIn({}, QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("szef@example.org"));
     typeNewCard();
-    form->Edytor->SpdbtnSave->click();
+    form->Obszar<TCardEditor>()->SpdbtnSave->click();
+    idle();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].Kind, TShownDialog::Message);
     EXPECT_TRUE(dialogs.shown[0].Text.startsWith(
         QStringLiteral("Karta została zapisana w chmurze Azure, ale nie udało się wysłać powiadomienia e-mail")));
     const QList<int> ids = storedIds();
     ASSERT_EQ(ids.size(), 1);
-    EXPECT_EQ(form->Stan.FCurrentId, ids.first());
-    EXPECT_EQ(form->ActivePage(), form->TbiList);
+    EXPECT_EQ(form->Shell().Sesja().Id(), ids.first());
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiList));
     EXPECT_EQ(listedIds(), ids);
     EXPECT_EQ(selectedRow(), 0);
 }

@@ -29,7 +29,7 @@ TEST_F(UiTest, RoadMarkersFollowTheRoadListWithBlankLinesCounted)
     startSignedIn(roads);
     const QHash<int, QRgb> expected{{s7, 0xFFFFC0CB}, {dk7lower, 0xFFFFFFFF}, {dk7, 0xFF008080},
                                     {l30, 0xFFBDB76B}, {l31, 0xFFFFFFFF},    {none, 0xFFFFFFFF}};
-    const TCardListModel* m = form->Lista->Model;
+    const TCardListModel* m = form->Obszar<TCardList>()->Model;
     ASSERT_EQ(m->rowCount(), expected.size());
     for (int row = 0; row < m->rowCount(); ++row) {
         const QModelIndex i = m->index(row, 0);
@@ -50,13 +50,13 @@ TEST_F(UiTest, RowsCarryTheCardsTextsInIdOrder)
     const int b = card({});
     startSignedIn();
     EXPECT_EQ(listedIds(), (QList<int>{a, b}));
-    const TWierszKarty& w = form->Lista->Model->wiersz(0);
+    const TWierszKarty& w = form->Obszar<TCardList>()->Model->wiersz(0);
     EXPECT_EQ(w.Temat, c.Temat);
     EXPECT_EQ(w.Jni, c.Jni);
     EXPECT_EQ(w.Inicjal, c.Inicjal);
     EXPECT_EQ(w.Kiedy, c.Kiedy);
     EXPECT_EQ(w.Droga, c.Droga);
-    EXPECT_EQ(form->Lista->LstvwToDos->sizeHintForRow(0), 75);
+    EXPECT_EQ(form->Obszar<TCardList>()->LstvwToDos->sizeHintForRow(0), 75);
 }
 
 // Entities of the table that are no cards the list can show are counted once, not dropped in
@@ -73,12 +73,14 @@ TEST_F(UiTest, EntitiesThatAreNoCardsAreToldOnce)
     storeUser(user(7));
     settings(QStringLiteral("7"));
     start();
+    idle();
     EXPECT_EQ(listedIds(), QList<int>{a});
     const auto told = [&] {
         return dialogs.texts(TShownDialog::Message).filter(QStringLiteral("nie może odczytać jako kart (liczba: 2)")).size();
     };
     EXPECT_EQ(told(), 1) << dialogs.texts(TShownDialog::Message).join('|').toStdString();
-    form->Lista->WypelnijListeKart();
+    form->Obszar<TCardList>()->WypelnijListeKart();
+    idle();
     EXPECT_EQ(told(), 1);
 }
 
@@ -100,7 +102,7 @@ TEST_F(UiTest, FilterTestsAsTheyAreGiven)
     const int c = card(make("wiadukt-most", "3", "dk7", "X", "Jk", "Łódź"));
     const int d = card(make("kładka", "12,5", "DK7", "", "", "łódź"));
     startSignedIn();
-    TCardList* l = form->Lista;
+    TCardList* l = form->Obszar<TCardList>();
     struct TCase {
         QLineEdit* field;
         QString text;
@@ -121,24 +123,31 @@ TEST_F(UiTest, FilterTestsAsTheyAreGiven)
     for (const TCase& t : cases) {
         SCOPED_TRACE(t.field->objectName().toStdString() + " = '" + t.text.toStdString() + "'");
         l->SpdbtnZerowanie->click();
+    idle();
         t.field->setText(t.text);
         l->SpeedButton1->click();
+    idle();
         EXPECT_EQ(listedIds(), t.shown);
-        EXPECT_EQ(form->Stan.LiczbaKart, t.shown.size());
+        EXPECT_EQ(form->Stan().LiczbaKart, t.shown.size());
     }
     // Two fields at once must both pass.
     l->SpdbtnZerowanie->click();
+    idle();
     l->EdtFiltrRodzaj->setText(QStringLiteral("most"));
     l->EdtFiltrKm->setText(QStringLiteral("12,5"));
     l->SpeedButton1->click();
+    idle();
     EXPECT_EQ(listedIds(), QList<int>{a});
     // Clearing the filter does not refill; the next refresh shows everything.
-    form->CtaFiltr->trigger();
+    form->Cta(TStrona::TbiFiltr)->trigger();
+    idle();
     l->SpdbtnZerowanie->click();
+    idle();
     EXPECT_TRUE(l->EdtFiltrRodzaj->text().isEmpty());
     EXPECT_TRUE(l->EdtFiltrKm->text().isEmpty());
     EXPECT_EQ(listedIds(), QList<int>{a});
     l->SpeedButton1->click();
+    idle();
     EXPECT_EQ(listedIds(), (QList<int>{a, b, c, d}));
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
@@ -148,14 +157,16 @@ TEST_F(UiTest, StartEndTogglesAndFocusesTheList)
     for (int i = 0; i < 12; ++i)
         card({});
     startSignedIn();
-    TCardList* l = form->Lista;
+    TCardList* l = form->Obszar<TCardList>();
     EXPECT_EQ(l->SpdbtnStartEnd->text(), QStringLiteral("End"));
     l->SpdbtnStartEnd->click();
+    idle();
     EXPECT_EQ(l->SpdbtnStartEnd->text(), QStringLiteral("Start"));
     EXPECT_EQ(form->focusWidget(), l->LstvwToDos);
     const QRect last = l->LstvwToDos->visualRect(l->Model->index(11, 0));
     EXPECT_TRUE(l->LstvwToDos->viewport()->rect().intersects(last));
     l->SpdbtnStartEnd->click();
+    idle();
     EXPECT_EQ(l->SpdbtnStartEnd->text(), QStringLiteral("End"));
     EXPECT_TRUE(l->LstvwToDos->viewport()->rect().intersects(l->LstvwToDos->visualRect(l->Model->index(0, 0))));
 }
@@ -188,40 +199,45 @@ TEST_F(UiTest, OpeningACardFillsTheEditorAndThePositionBySeparator)
     const QString label = QStringLiteral("GPS: [ 50°52'12.00\"N    20°37'48.00\"E ]");
 
     startSignedIn();
-    TCardEditor* e = form->Edytor;
-    form->Lista->LstvwToDosItemClick(comma);
-    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
-    EXPECT_EQ(form->Stan.FCurrentId, comma);
+    TCardEditor* e = form->Obszar<TCardEditor>();
+    form->Obszar<TCardList>()->LstvwToDosItemClick(comma);
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
+    EXPECT_EQ(form->Shell().Sesja().Id(), comma);
     EXPECT_EQ(e->CzytajKarte().Temat, c.Temat);
     EXPECT_EQ(e->MemoTemat->toPlainText(), QStringLiteral("Most\nna Wiśle"));
     EXPECT_EQ(e->EdtMiejsc->text(), QStringLiteral("Zwoleń"));
     EXPECT_EQ(e->EdtFoto[2]->text(), QStringLiteral("1abc.jpg"));
     EXPECT_EQ(e->LblGPS->text(), label);
-    EXPECT_TRUE(form->Lista->SpdbtnGoToFoto->isEnabled());
+    EXPECT_TRUE(form->Obszar<TCardList>()->SpdbtnGoToFoto->isEnabled());
 
     // Separator "2": dots become commas and the whole program reads commas from now on.
     SetProgramDecimalSeparator(QLatin1Char('.'));
     e->LblGPS->clear();
-    form->Tech->EdtSeparator->setText(QStringLiteral(" 2 "));
-    form->Lista->LstvwToDosItemClick(dot);
+    form->Obszar<TSettingsPage>()->EdtSeparator->setText(QStringLiteral(" 2 "));
+    form->Obszar<TCardList>()->LstvwToDosItemClick(dot);
+    idle();
     EXPECT_EQ(e->LblGPS->text(), label);
     EXPECT_EQ(ProgramDecimalSeparator(), QLatin1Char(','));
 
     // Any other setting leaves the label as it was.
-    form->Tech->EdtSeparator->setText(QStringLiteral("3"));
+    form->Obszar<TSettingsPage>()->EdtSeparator->setText(QStringLiteral("3"));
     e->LblGPS->setText(QStringLiteral("poprzednia"));
-    form->Lista->LstvwToDosItemClick(comma);
+    form->Obszar<TCardList>()->LstvwToDosItemClick(comma);
+    idle();
     EXPECT_EQ(e->LblGPS->text(), QStringLiteral("poprzednia"));
     EXPECT_TRUE(dialogs.shown.isEmpty());
 
     // A coordinate that is no number: the editor is shown, the error reported, the label kept.
-    form->Tech->EdtSeparator->setText(QStringLiteral("1"));
-    form->CtaList->trigger();
-    form->Lista->ZaznaczWiersz(form->Lista->WierszKarty(bad));
-    const QRect r = form->Lista->LstvwToDos->visualRect(form->Lista->Model->index(form->Lista->WierszKarty(bad), 0));
-    QTest::mouseClick(form->Lista->LstvwToDos->viewport(), Qt::LeftButton, {}, r.center());
-    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
-    EXPECT_EQ(form->Stan.FCurrentId, bad);
+    form->Obszar<TSettingsPage>()->EdtSeparator->setText(QStringLiteral("1"));
+    form->Cta(TStrona::TbiList)->trigger();
+    idle();
+    form->Obszar<TCardList>()->ZaznaczWiersz(form->Obszar<TCardList>()->WierszKarty(bad));
+    const QRect r = form->Obszar<TCardList>()->LstvwToDos->visualRect(form->Obszar<TCardList>()->Model->index(form->Obszar<TCardList>()->WierszKarty(bad), 0));
+    QTest::mouseClick(form->Obszar<TCardList>()->LstvwToDos->viewport(), Qt::LeftButton, {}, r.center());
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
+    EXPECT_EQ(form->Shell().Sesja().Id(), bad);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].Kind, TShownDialog::Error);
     EXPECT_TRUE(dialogs.shown[0].Text.contains(QStringLiteral("pięćdziesiąt"))) << dialogs.shown[0].Text.toStdString();
@@ -236,34 +252,38 @@ TEST_F(UiTest, DeleteGestureAsksForTheCardOfTheRow)
     const int b = card(withPhoto);
     const int c = card({});
     startSignedIn();
-    TCardList* l = form->Lista;
+    TCardList* l = form->Obszar<TCardList>();
 
     // The Delete key on the selected row; the user answers No: the card stays stored.
     dialogs.answer(TModalResult::No);
     l->LstvwToDos->setFocus();
     l->ZaznaczWiersz(0);
     QTest::keyClick(l->LstvwToDos, Qt::Key_Delete);
+    idle();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].Text, QStringLiteral("Czy napewno chcesz wykasować  wybraną pozycję z chmury Azure ?"));
     EXPECT_EQ(dialogs.shown[0].Default, TMsgDlgBtn::Yes);
-    EXPECT_EQ(form->Stan.FCurrentId, a);
-    EXPECT_EQ(listedIds(), (QList<int>{b, c}));  // out of the view until the next fill
+    EXPECT_EQ(form->Shell().Sesja().Id(), 0);  // the editor's card is not touched
+    EXPECT_EQ(listedIds(), (QList<int>{a, b, c}));  // a declined delete puts the row back at once
     EXPECT_EQ(storedIds(), (QList<int>{a, b, c}));
 
-    // A card with an attachment is refused by its stored names.
+    // A card with an attachment is refused by its stored names, and its row comes back too.
     dialogs.clear();
-    l->UsunWierszGestem(0);
+    l->UsunWierszGestem(1);
+    idle();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].Text,
               QStringLiteral("Przed wykasowaniem pozycji usuń fotografie do niej przypisane ... ! pa, pa ..."));
     EXPECT_EQ(storedIds(), (QList<int>{a, b, c}));
+    EXPECT_EQ(listedIds(), (QList<int>{a, b, c}));
 
     // Yes deletes the card and refills the list.
     dialogs.clear();
     dialogs.answer(TModalResult::Yes);
-    l->UsunWierszGestem(0);
+    l->UsunWierszGestem(2);
+    idle();
     EXPECT_EQ(storedIds(), (QList<int>{a, b}));
     EXPECT_EQ(listedIds(), (QList<int>{a, b}));
-    EXPECT_EQ(form->ActivePage(), form->TbiList);
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiList));
     EXPECT_EQ(dialogs.unscripted(), 0);
 }

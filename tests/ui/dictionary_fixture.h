@@ -34,6 +34,19 @@ public:
     bool UpraUpdate(const TUpra& u) override { return FReal.UpraUpdate(u); }
     bool UpraDelete(int id) override { return FReal.UpraDelete(id); }
     void UpraList(TUpraList* l) override { FReal.UpraList(l); }
+    bool ToDoReadVersion(int id, TToDo& c, TRecordVersion& v) override { return FReal.ToDoReadVersion(id, c, v); }
+    TSaveResult ToDoUpdateIf(const TToDo& c, const QString& e, TRecordVersion* s) override
+    {
+        return FReal.ToDoUpdateIf(c, e, s);
+    }
+    TSaveResult ToDoDeleteIf(int id, const QString& e) override { return FReal.ToDoDeleteIf(id, e); }
+    bool UpraReadVersion(int id, TUpra& u, TRecordVersion& v) override { return FReal.UpraReadVersion(id, u, v); }
+    TSaveResult UpraUpdateIf(const TUpra& u, const QString& e, TRecordVersion* s) override
+    {
+        return FReal.UpraUpdateIf(u, e, s);
+    }
+    TSaveResult UpraDeleteIf(int id, const QString& e) override { return FReal.UpraDeleteIf(id, e); }
+    IZRMFiles* ZRMFiles() override { return FReal.ZRMFiles(); }
 
 private:
     IToDoData& FReal;
@@ -75,7 +88,7 @@ protected:
     QList<int> listedZrm() const
     {
         QList<int> ids;
-        const TZRMListModel* m = form->Slownik->Model;
+        const TZRMListModel* m = form->Obszar<TDictionaryPages>()->Model;
         for (int i = 0; i < m->rowCount(); ++i)
             ids << m->idWiersza(i);
         return ids;
@@ -83,14 +96,14 @@ protected:
     QList<int> listedUpra() const
     {
         QList<int> ids;
-        const TUpraListModel* m = form->Uprawnienia->Model;
+        const TUpraListModel* m = form->Obszar<TPermissionPages>()->Model;
         for (int i = 0; i < m->rowCount(); ++i)
             ids << m->wiersz(i).Id;
         return ids;
     }
     int selectedRow() const
     {
-        const QModelIndexList sel = form->Slownik->LstvwZRMs->selectionModel()->selectedIndexes();
+        const QModelIndexList sel = form->Obszar<TDictionaryPages>()->LstvwZRMs->selectionModel()->selectedIndexes();
         return sel.size() == 1 ? sel[0].row() : -1;
     }
 
@@ -106,8 +119,10 @@ protected:
         form = std::make_unique<TFormToDo>(*dane, config);
         form->show();
         form->FormCreate();
-        form->SpdbtnTechClick();
-        ASSERT_EQ(form->ActivePage(), form->TbiTech);
+        ASSERT_TRUE(waitFor([&] { return form->PoStarcieGotowe(); })) << "start-up did not end";
+        idle();
+        form->Obszar<TSettingsPage>()->SpdbtnTechClick();
+        ASSERT_EQ(form->ActivePage(), form->Strona(TStrona::TbiTech));
     }
 
     std::unique_ptr<TZawodneDane> dane;

@@ -25,25 +25,29 @@ protected:
     {
         startAs(QStringLiteral("U"));
         dialogs.clear();
-        form->Tech->Button20->click();
-        ASSERT_EQ(form->ActivePage(), form->TbiZRM);
+        form->Obszar<TSettingsPage>()->Button20->click();
+    idle();
+        ASSERT_EQ(form->ActivePage(), form->Strona(TStrona::TbiZRM));
     }
     // The card editor with a new card whose JNI is `jni`, then its "Słownik".
     void openFromCard(const QString& jni)
     {
         startAs(QStringLiteral("U"));
         dialogs.clear();
-        form->Edytor->ActAdd();
-        form->Edytor->EdtCategory->setText(jni);
-        form->Edytor->Button1->click();
-        ASSERT_EQ(form->ActivePage(), form->TbiZRM);
+        form->Obszar<TCardEditor>()->ActAdd();
+    idle();
+        form->Obszar<TCardEditor>()->EdtCategory->setText(jni);
+        form->Obszar<TCardEditor>()->Button1->click();
+    idle();
+        ASSERT_EQ(form->ActivePage(), form->Strona(TStrona::TbiZRM));
     }
     void clickRow(int row)
     {
-        QListView* v = form->Slownik->LstvwZRMs;
+        QListView* v = form->Obszar<TDictionaryPages>()->LstvwZRMs;
         v->scrollTo(v->model()->index(row, 0));
         const QRect r = v->visualRect(v->model()->index(row, 0));
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+    idle();
     }
 
     int a = 0, b = 0, c = 0, d = 0, e = 0;
@@ -52,7 +56,7 @@ protected:
 TEST_F(DictTest, FilterRowsFoldOnlyWhatTheyShould)
 {
     openFromSettings();
-    TDictionaryPages* s = form->Slownik;
+    TDictionaryPages* s = form->Obszar<TDictionaryPages>();
     EXPECT_EQ(listedZrm(), (QList<int>{a, b, c, d, e}));
     struct TCase {
         QLineEdit* field;
@@ -74,24 +78,32 @@ TEST_F(DictTest, FilterRowsFoldOnlyWhatTheyShould)
     for (const TCase& t : cases) {
         SCOPED_TRACE(t.field->objectName().toStdString() + " = '" + t.text.toStdString() + "'");
         s->SpeedButton48->click();
+    idle();
         t.field->setText(t.text);
         s->SpeedButton39->click();
+    idle();
         EXPECT_EQ(listedZrm(), t.shown);
-        EXPECT_EQ(form->Stan.LiczbaZRM, t.shown.size());
+        EXPECT_EQ(form->Stan().LiczbaZRM, t.shown.size());
     }
     // Going back from the filter page applies nothing; clearing it does not refill either.
     s->SpeedButton48->click();
+    idle();
     s->edtSlownikFiltrDroga->setText(QStringLiteral("dk7"));
     s->edtSlownikFiltrMiejsc->setText(QStringLiteral("wola"));
-    form->CtaZRMFiltr->trigger();
+    form->Cta(TStrona::TbiZRMFiltr)->trigger();
+    idle();
     s->SpdbtnZRMFiltrWstecz->click();
-    EXPECT_EQ(form->ActivePage(), form->TbiZRM);
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiZRM));
     EXPECT_EQ(listedZrm(), (QList<int>{a, b, d}));
     s->SpeedButton39->click();
+    idle();
     EXPECT_EQ(listedZrm(), QList<int>{a});
     s->SpeedButton48->click();
+    idle();
     EXPECT_EQ(listedZrm(), QList<int>{a});
     s->SpeedButton39->click();
+    idle();
     EXPECT_EQ(listedZrm(), (QList<int>{a, b, c, d, e}));
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
@@ -99,19 +111,21 @@ TEST_F(DictTest, FilterRowsFoldOnlyWhatTheyShould)
 TEST_F(DictTest, FromSettingsUpkeepAndBackToSettings)
 {
     openFromSettings();
-    TDictionaryPages* s = form->Slownik;
-    EXPECT_EQ(form->Stan.TrybSlownika, QLatin1Char('1'));
+    TDictionaryPages* s = form->Obszar<TDictionaryPages>();
+    EXPECT_EQ(form->Stan().TrybSlownika, QLatin1Char('1'));
     EXPECT_TRUE(s->SpdbtnOK->isHidden());
     clickRow(1);
-    EXPECT_EQ(form->ActivePage(), form->TbiZRMEdit);
-    EXPECT_EQ(form->Stan.FCurrentIdZRM, b);
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiZRMEdit));
+    EXPECT_EQ(form->Stan().FCurrentIdZRM, b);
     EXPECT_EQ(s->edtMiejscZRM->text(), QStringLiteral("Wolanów"));
     EXPECT_EQ(s->edtDrogaLokZRM->text(), QStringLiteral("Labc"));
     EXPECT_TRUE(s->SpeedButton45->isHidden());
     EXPECT_FALSE(s->SpeedButton49->isHidden());
     s->SpdbtnZRMEditWstecz->click();
+    idle();
     s->SpdbtnZRMWstecz2->click();
-    EXPECT_EQ(form->ActivePage(), form->TbiTech);
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiTech));
 }
 
 TEST_F(DictTest, PickByCardJniListsExactMatchesAndEndShowsTheLastOne)
@@ -119,40 +133,45 @@ TEST_F(DictTest, PickByCardJniListsExactMatchesAndEndShowsTheLastOne)
     for (int i = 0; i < 12; ++i)
         zrm(QStringLiteral("ABC"), QStringLiteral("DK%1").arg(i), QString(), QStringLiteral("Las"));
     openFromCard(QStringLiteral("ABC"));
-    TDictionaryPages* s = form->Slownik;
-    EXPECT_EQ(form->Stan.TrybSlownika, QLatin1Char('2'));
+    TDictionaryPages* s = form->Obszar<TDictionaryPages>();
+    EXPECT_EQ(form->Stan().TrybSlownika, QLatin1Char('2'));
     EXPECT_TRUE(s->SpdbtnOK->isHidden());
     const QList<int> shown = listedZrm();
     ASSERT_EQ(shown.size(), 14);
     EXPECT_EQ(shown.mid(0, 2), (QList<int>{a, d}));  // "abc" is not the card's JNI
-    EXPECT_EQ(form->Stan.LiczbaZRM, 14);
+    EXPECT_EQ(form->Stan().LiczbaZRM, 14);
 
     QListView* v = s->LstvwZRMs;
     EXPECT_TRUE(v->viewport()->rect().intersects(v->visualRect(v->model()->index(0, 0))));
     s->spdbtnEndZRM->click();
+    idle();
     EXPECT_TRUE(v->viewport()->rect().intersects(v->visualRect(v->model()->index(13, 0))));
     EXPECT_FALSE(v->viewport()->rect().intersects(v->visualRect(v->model()->index(0, 0))));
     EXPECT_EQ(form->focusWidget(), v);
     s->spdbtnStartZRM->click();
+    idle();
     EXPECT_TRUE(v->viewport()->rect().intersects(v->visualRect(v->model()->index(0, 0))));
 
     // With a JNI on the card "Ok" changes nothing even when called.
     clickRow(0);
     EXPECT_TRUE(s->SpeedButton49->isHidden());
     EXPECT_FALSE(s->SpeedButton45->isHidden());
-    form->CtaZRM->trigger();
+    form->Cta(TStrona::TbiZRM)->trigger();
+    idle();
     s->SpdbtnOKClick();
-    EXPECT_EQ(form->ActivePage(), form->TbiZRM);
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiZRM));
     s->SpdbtnZRMWstecz->click();
-    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
-    EXPECT_EQ(form->Edytor->EdtDroga->text(), QString());
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
+    EXPECT_EQ(form->Obszar<TCardEditor>()->EdtDroga->text(), QString());
 }
 
 TEST_F(DictTest, OkCopiesTheSevenFieldsAsShownIntoTheCardWithoutSavingIt)
 {
     openFromCard(QString());
-    TDictionaryPages* s = form->Slownik;
-    TCardEditor* ed = form->Edytor;
+    TDictionaryPages* s = form->Obszar<TDictionaryPages>();
+    TCardEditor* ed = form->Obszar<TCardEditor>();
     ed->MemoTemat->setPlainText(QStringLiteral("Przegląd"));
     ed->EdtSzerok->setText(QStringLiteral("50,1"));
     EXPECT_FALSE(s->SpdbtnOK->isHidden());
@@ -160,14 +179,17 @@ TEST_F(DictTest, OkCopiesTheSevenFieldsAsShownIntoTheCardWithoutSavingIt)
 
     // No row selected yet: nothing happens.
     s->SpdbtnOK->click();
-    EXPECT_EQ(form->ActivePage(), form->TbiZRM);
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiZRM));
 
     clickRow(3);
-    ASSERT_EQ(form->ActivePage(), form->TbiZRMEdit);
+    ASSERT_EQ(form->ActivePage(), form->Strona(TStrona::TbiZRMEdit));
     s->edtKmZRM->setText(QStringLiteral("3,5"));  // typed, not saved: taken too
-    form->CtaZRM->trigger();
+    form->Cta(TStrona::TbiZRM)->trigger();
+    idle();
     s->SpdbtnOK->click();
-    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
     EXPECT_EQ(ed->EdtCategory->text(), QStringLiteral("ABC"));
     EXPECT_EQ(ed->EdtDroga->text(), QStringLiteral("S7"));
     EXPECT_EQ(ed->EdtKm->text(), QStringLiteral("3,5"));
@@ -186,15 +208,17 @@ TEST_F(DictTest, OkCopiesTheSevenFieldsAsShownIntoTheCardWithoutSavingIt)
 TEST_F(DictTest, SavingWhileFilteredShowsEveryEntryWithTheSavedOneSelected)
 {
     openFromSettings();
-    TDictionaryPages* s = form->Slownik;
+    TDictionaryPages* s = form->Obszar<TDictionaryPages>();
     s->edtSlownikFiltrMiejsc->setText(QStringLiteral("wola"));
     s->SpeedButton39->click();
+    idle();
     ASSERT_EQ(listedZrm(), (QList<int>{a, b}));
     clickRow(1);
     s->edtKmZRM->setText(QStringLiteral("13"));
     s->edtKonstrukcjaZRM->setPlainText(QStringLiteral("płytowa\nżelbetowa"));
     s->SpdbtnSaveZRM->click();
-    EXPECT_EQ(form->ActivePage(), form->TbiZRM);
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiZRM));
     EXPECT_EQ(listedZrm(), (QList<int>{a, b, c, d, e}));
     EXPECT_EQ(selectedRow(), 1);
     TZRM stored;
@@ -205,30 +229,33 @@ TEST_F(DictTest, SavingWhileFilteredShowsEveryEntryWithTheSavedOneSelected)
 
     // A new entry: its texts cut to the field widths, the last row selected.
     s->SpdbtnAddZRM->click();
-    EXPECT_EQ(form->ActivePage(), form->TbiZRMEdit);
-    EXPECT_EQ(form->Stan.FCurrentIdZRM, -1);
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiZRMEdit));
+    EXPECT_EQ(form->Stan().FCurrentIdZRM, -1);
     EXPECT_TRUE(s->edtJniZRM->text().isEmpty());
     EXPECT_TRUE(s->edtKonstrukcjaZRM->toPlainText().isEmpty());
     s->edtJniZRM->setText(QStringLiteral("JNI-ŻÓŁW-0123456789-XYZ"));
     s->SpdbtnSaveZRM->click();
+    idle();
     const QList<int> ids = storedZrm();
     ASSERT_EQ(ids.size(), 6);
     ASSERT_TRUE(dm->ZRMRead(ids.last(), stored));
     EXPECT_EQ(stored.Jni.toString(), QStringLiteral("JNI-ŻÓŁW-0123456789-"));
     EXPECT_EQ(listedZrm(), ids);
     EXPECT_EQ(selectedRow(), 5);
-    EXPECT_EQ(form->Stan.FCurrentIdZRM, -1);
+    EXPECT_EQ(form->Stan().FCurrentIdZRM, -1);
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST_F(DictTest, SavingFromACardLeavesThePickListAsItWas)
 {
     openFromCard(QStringLiteral("ABC"));
-    TDictionaryPages* s = form->Slownik;
+    TDictionaryPages* s = form->Obszar<TDictionaryPages>();
     clickRow(1);
     s->edtMiejscZRM->setText(QStringLiteral("Stary Łódź"));
     s->SpdbtnSaveZRM->click();
-    EXPECT_EQ(form->ActivePage(), form->TbiZRM);
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiZRM));
     EXPECT_EQ(listedZrm(), (QList<int>{a, d}));
     EXPECT_EQ(selectedRow(), 1);
 }
@@ -236,9 +263,10 @@ TEST_F(DictTest, SavingFromACardLeavesThePickListAsItWas)
 TEST_F(DictTest, DeleteGestureOnTheThirdFilteredRowAsksForThatEntry)
 {
     openFromSettings();
-    TDictionaryPages* s = form->Slownik;
+    TDictionaryPages* s = form->Obszar<TDictionaryPages>();
     s->edtSlownikFiltrRodzaj->setText(QStringLiteral("MOST"));
     s->SpeedButton39->click();
+    idle();
     ASSERT_EQ(listedZrm(), (QList<int>{a, b, d, e}));
 
     // No: the row is back at once and nothing is deleted.
@@ -248,11 +276,12 @@ TEST_F(DictTest, DeleteGestureOnTheThirdFilteredRowAsksForThatEntry)
     s->LstvwZRMs->setFocus();
     s->ZaznaczWiersz(2);
     QTest::keyClick(s->LstvwZRMs, Qt::Key_Delete);
+    idle();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].Text, kPytanie);
     EXPECT_EQ(dialogs.shown[0].Default, TMsgDlgBtn::Yes);
     EXPECT_EQ(duringQuestion, (QList<int>{a, b, e}));
-    EXPECT_EQ(form->Stan.FCurrentIdZRM, d);
+    EXPECT_EQ(form->Stan().FCurrentIdZRM, d);
     EXPECT_EQ(listedZrm(), (QList<int>{a, b, d, e}));
     EXPECT_EQ(storedZrm(), (QList<int>{a, b, c, d, e}));
 
@@ -260,6 +289,7 @@ TEST_F(DictTest, DeleteGestureOnTheThirdFilteredRowAsksForThatEntry)
     dialogs.onShow = nullptr;
     dialogs.answer(TModalResult::Yes);
     s->UsunWierszGestem(2);
+    idle();
     EXPECT_EQ(storedZrm(), (QList<int>{a, b, c, e}));
     EXPECT_EQ(listedZrm(), (QList<int>{a, b, c, e}));
 
@@ -267,7 +297,8 @@ TEST_F(DictTest, DeleteGestureOnTheThirdFilteredRowAsksForThatEntry)
     clickRow(0);
     dialogs.answer(TModalResult::Yes);
     s->SpdbtnDeleteZRM->click();
-    EXPECT_EQ(form->ActivePage(), form->TbiZRM);
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiZRM));
     EXPECT_EQ(storedZrm(), (QList<int>{b, c, e}));
     EXPECT_EQ(dialogs.unscripted(), 0);
 }
@@ -275,35 +306,40 @@ TEST_F(DictTest, DeleteGestureOnTheThirdFilteredRowAsksForThatEntry)
 TEST_F(DictTest, FailedWritesAreReportedAndTheEditorKeepsItsValues)
 {
     openFromSettings();
-    TDictionaryPages* s = form->Slownik;
+    TDictionaryPages* s = form->Obszar<TDictionaryPages>();
     dane->ZapisZRMZawodzi = true;
 
     // An update and a create that the dictionary refuses.
     clickRow(0);
     s->edtMiejscZRM->setText(QStringLiteral("Zmieniona"));
     s->SpdbtnSaveZRM->click();
+    idle();
     ASSERT_EQ(dialogs.texts(TShownDialog::Message).size(), 1);
     EXPECT_TRUE(dialogs.shown[0].Text.contains(QStringLiteral("NIE została zapisana"))) << dialogs.shown[0].Text.toStdString();
-    EXPECT_EQ(form->ActivePage(), form->TbiZRMEdit);
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiZRMEdit));
     EXPECT_EQ(s->edtMiejscZRM->text(), QStringLiteral("Zmieniona"));
     TZRM stored;
     ASSERT_TRUE(dm->ZRMRead(a, stored));
     EXPECT_EQ(stored.Miejsc.toString(), QStringLiteral("Nowa Wola"));
 
     s->SpdbtnAddZRM->click();
+    idle();
     s->edtJniZRM->setText(QStringLiteral("NOWY"));
     s->SpdbtnSaveZRM->click();
+    idle();
     EXPECT_EQ(dialogs.texts(TShownDialog::Message).size(), 2);
-    EXPECT_EQ(form->ActivePage(), form->TbiZRMEdit);
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiZRMEdit));
     EXPECT_EQ(s->edtJniZRM->text(), QStringLiteral("NOWY"));
     EXPECT_EQ(storedZrm().size(), 5);
 
     // A delete that the dictionary refuses: said so, and the row stays listed.
     dialogs.clear();
     dane->UsuwanieZRMZawodzi = true;
-    form->CtaZRM->trigger();
+    form->Cta(TStrona::TbiZRM)->trigger();
+    idle();
     dialogs.answer(TModalResult::Yes);
     s->UsunWierszGestem(1);
+    idle();
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_EQ(dialogs.shown[0].Text, kPytanie);
     EXPECT_TRUE(dialogs.shown[1].Text.contains(QStringLiteral("NIE została usunięta"))) << dialogs.shown[1].Text.toStdString();

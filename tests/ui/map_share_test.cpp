@@ -63,12 +63,12 @@ protected:
         c.Memo1 = QStringLiteral("Zarysowania płyty.\r\nKapy do naprawy.");
         return card(c);
     }
-    void open(int id) { form->Lista->LstvwToDosItemClick(id); }
+    void open(int id) { form->Obszar<TCardList>()->LstvwToDosItemClick(id); }
 
     // The dictionary editor's fields by their names, as a user finds them on the screen.
     QWidget* zrmField(const char* name)
     {
-        QWidget* w = form->TbiZRMEdit->findChild<QWidget*>(QLatin1String(name));
+        QWidget* w = form->Strona(TStrona::TbiZRMEdit)->findChild<QWidget*>(QLatin1String(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
@@ -110,7 +110,7 @@ protected:
         return ::testing::AssertionFailure() << "shows " << current().toStdString() << ", not " << expected.toStdString();
     }
     QString host() const { return config.MapsHost; }
-    QWebEngineView* zrmView() const { return qobject_cast<QWebEngineView*>(form->Mapy->PrzegladarkaGPSZRM); }
+    QWebEngineView* zrmView() const { return qobject_cast<QWebEngineView*>(form->Obszar<TMapPages>()->PrzegladarkaGPSZRM); }
 
     QList<TShownDialog> shown(TShownDialog::TKind kind) const
     {
@@ -137,10 +137,10 @@ TEST_F(MapShareTest, NoPositionSourceShowsNothingAndAsksNothing)
 {
     startSignedIn();
     open(demoCard(QStringLiteral("50,87301"), QStringLiteral("20,6279")));
-    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
-    EXPECT_TRUE(form->Lista->LblGPSMy->text().isEmpty());
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
+    EXPECT_TRUE(form->Obszar<TCardList>()->LblGPSMy->text().isEmpty());
     EXPECT_TRUE(dialogs.shown.isEmpty());
-    EXPECT_FALSE(form->Stan.GpsZgloszona);
+    EXPECT_FALSE(form->Stan().GpsZgloszona);
 }
 
 TEST_F(MapShareTest, LivePositionAfterTheGrantedRequest)
@@ -149,15 +149,15 @@ TEST_F(MapShareTest, LivePositionAfterTheGrantedRequest)
     startSignedIn();
     const int id = demoCard(QStringLiteral("50,87301"), QStringLiteral("20,6279"));
     location.zglos(1, 1);  // inactive: dropped
-    EXPECT_FALSE(form->Stan.GpsZgloszona);
+    EXPECT_FALSE(form->Stan().GpsZgloszona);
     open(id);
     ASSERT_TRUE(location.Aktywny());
-    EXPECT_TRUE(form->Lista->LblGPSMy->text().isEmpty());
+    EXPECT_TRUE(form->Obszar<TCardList>()->LblGPSMy->text().isEmpty());
     location.zglos(50.87301, 20.6279);
-    EXPECT_EQ(form->Lista->LblGPSMy->text(), QString::fromUtf16(u"50°52'22.84\"N\r20°37'40.44\"E"));
-    EXPECT_DOUBLE_EQ(form->Stan.GpsSzerokosc, 50.87301);
-    EXPECT_DOUBLE_EQ(form->Stan.GpsDlugosc, 20.6279);
-    EXPECT_TRUE(form->Stan.GpsZgloszona);
+    EXPECT_EQ(form->Obszar<TCardList>()->LblGPSMy->text(), QString::fromUtf16(u"50°52'22.84\"N\r20°37'40.44\"E"));
+    EXPECT_DOUBLE_EQ(form->Stan().GpsSzerokosc, 50.87301);
+    EXPECT_DOUBLE_EQ(form->Stan().GpsDlugosc, 20.6279);
+    EXPECT_TRUE(form->Stan().GpsZgloszona);
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -186,12 +186,13 @@ TEST_F(MapShareTest, CardMapWithoutCoordinatesStaysOnTheEditor)
 {
     startSignedIn();
     open(demoCard(QStringLiteral("50,87301"), QStringLiteral("20,6279")));
-    form->Edytor->EdtSzerok->setText(QStringLiteral("   "));
-    form->Edytor->SpeedButton8->click();
-    EXPECT_EQ(form->ActivePage(), form->TbiEdit);
+    form->Obszar<TCardEditor>()->EdtSzerok->setText(QStringLiteral("   "));
+    form->Obszar<TCardEditor>()->SpeedButton8->click();
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].Text, kBrak);
-    EXPECT_EQ(form->Mapy->PrzegladarkaGPS, nullptr);
+    EXPECT_EQ(form->Obszar<TMapPages>()->PrzegladarkaGPS, nullptr);
 }
 
 TEST_F(MapShareTest, CardMapNavigatesTheNewestBrowserByTheChooser)
@@ -202,27 +203,30 @@ TEST_F(MapShareTest, CardMapNavigatesTheNewestBrowserByTheChooser)
     const QString pano = QStringLiteral("/maps/@?api=1&map_action=pano&viewpoint=50.87301%2C+20.6279");
     const QString sat = QStringLiteral("/maps/@?api=1&map_action=map&center=50.87301%2C+20.6279&basemap=satellite");
 
-    form->Edytor->SpeedButton8->click();
-    EXPECT_EQ(form->ActivePage(), form->TbiGPS);
-    EXPECT_EQ(form->Mapy->cmbMapType->currentIndex(), 0);
-    QPointer<QWebEngineView> first = qobject_cast<QWebEngineView*>(form->Mapy->PrzegladarkaGPS);
+    form->Obszar<TCardEditor>()->SpeedButton8->click();
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiGPS));
+    EXPECT_EQ(form->Obszar<TMapPages>()->cmbMapType->currentIndex(), 0);
+    QPointer<QWebEngineView> first = qobject_cast<QWebEngineView*>(form->Obszar<TMapPages>()->PrzegladarkaGPS);
     ASSERT_TRUE(first);
     EXPECT_TRUE(shows(first, search));
     EXPECT_TRUE(requested(search));
 
-    form->Mapy->cmbMapType->setCurrentIndex(1);
+    form->Obszar<TMapPages>()->cmbMapType->setCurrentIndex(1);
     EXPECT_TRUE(shows(first, pano));
     EXPECT_TRUE(requested(pano));
 
     // Shown again from the editor: a new browser replaces the first, and the chooser drives it.
-    form->Mapy->SpeedButton22->click();
-    ASSERT_EQ(form->ActivePage(), form->TbiEdit);
-    form->Edytor->SpeedButton8->click();
-    QWebEngineView* second = qobject_cast<QWebEngineView*>(form->Mapy->PrzegladarkaGPS);
+    form->Obszar<TMapPages>()->SpeedButton22->click();
+    idle();
+    ASSERT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
+    form->Obszar<TCardEditor>()->SpeedButton8->click();
+    idle();
+    QWebEngineView* second = qobject_cast<QWebEngineView*>(form->Obszar<TMapPages>()->PrzegladarkaGPS);
     EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(form->TbiGPS->findChildren<QWebEngineView*>(), QList<QWebEngineView*>{second});
+    EXPECT_EQ(form->Strona(TStrona::TbiGPS)->findChildren<QWebEngineView*>(), QList<QWebEngineView*>{second});
     EXPECT_TRUE(shows(second, search));
-    form->Mapy->cmbMapType->setCurrentIndex(2);
+    form->Obszar<TMapPages>()->cmbMapType->setCurrentIndex(2);
     EXPECT_TRUE(shows(second, sat));
     EXPECT_TRUE(requested(sat));
     EXPECT_TRUE(second->isVisible());
@@ -238,56 +242,70 @@ TEST_F(MapShareTest, DictionaryMapKeepsItsChooserAndTakesTheCardsCoordinates)
     open(demoCard(QStringLiteral("0"), QStringLiteral("20,6279")));
     setZrm("edtSzerGeogrZRM", QStringLiteral("50,1"));
     setZrm("edtDlugGeogrZRM", QStringLiteral("20,1"));
-    form->Slownik->SpeedButton45->click();
+    form->Obszar<TDictionaryPages>()->SpeedButton45->click();
+    idle();
     EXPECT_EQ(zrm("edtSzerGeogrZRM"), QStringLiteral("50,1"));
     open(demoCard(QStringLiteral("50,5"), QStringLiteral("21,25")));
-    form->Edytor->EdtDlug->setText(QStringLiteral("21.25 "));  // copied as it is, blank and all
-    form->Slownik->SpeedButton45->click();
+    form->Obszar<TCardEditor>()->EdtDlug->setText(QStringLiteral("21.25 "));  // copied as it is, blank and all
+    form->Obszar<TDictionaryPages>()->SpeedButton45->click();
+    idle();
     EXPECT_EQ(zrm("edtSzerGeogrZRM"), QStringLiteral("50,5"));
     EXPECT_EQ(zrm("edtDlugGeogrZRM"), QStringLiteral("21.25 "));
     setZrm("edtDlugGeogrZRM", QStringLiteral("21.25"));
 
-    form->CtaZRMEdit->trigger();
-    QSignalSpy changes(form->Mapy->cmbMapType2, &QComboBox::currentIndexChanged);
-    form->Slownik->SpeedButton49->click();
-    EXPECT_EQ(form->ActivePage(), form->TbiGPSZRM);
+    form->Cta(TStrona::TbiZRMEdit)->trigger();
+    idle();
+    QSignalSpy changes(form->Obszar<TMapPages>()->cmbMapType2, &QComboBox::currentIndexChanged);
+    form->Obszar<TDictionaryPages>()->SpeedButton49->click();
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiGPSZRM));
     EXPECT_EQ(changes.size(), 1);  // from no selection to "Mapa"
     const QString search = QStringLiteral("/maps/search/?api=1&query=50.5%2C+21.25&hl=pl");
     EXPECT_TRUE(shows(zrmView(), search));
     EXPECT_TRUE(requested(search));
 
     // Shown again with "Mapa" still chosen: the chooser does not change and is not reset.
-    form->Mapy->SpeedButton50->click();
-    form->Slownik->SpeedButton49->click();
+    form->Obszar<TMapPages>()->SpeedButton50->click();
+    idle();
+    form->Obszar<TDictionaryPages>()->SpeedButton49->click();
+    idle();
     EXPECT_EQ(changes.size(), 1);
-    EXPECT_EQ(form->TbiGPSZRM->findChildren<QWebEngineView*>().size(), 1);
-    form->Mapy->cmbMapType2->setCurrentIndex(1);
+    EXPECT_EQ(form->Strona(TStrona::TbiGPSZRM)->findChildren<QWebEngineView*>().size(), 1);
+    form->Obszar<TMapPages>()->cmbMapType2->setCurrentIndex(1);
     EXPECT_TRUE(shows(zrmView(), QStringLiteral("/maps/@?api=1&map_action=pano&viewpoint=50.5%2C+21.25")));
 
     // With "Street View" chosen, showing the map again switches back to "Mapa".
-    form->Mapy->SpeedButton50->click();
-    form->Slownik->SpeedButton49->click();
+    form->Obszar<TMapPages>()->SpeedButton50->click();
+    idle();
+    form->Obszar<TDictionaryPages>()->SpeedButton49->click();
+    idle();
     EXPECT_EQ(changes.size(), 3);
     EXPECT_TRUE(shows(zrmView(), search));
 
     // A new card has empty coordinates: both fields become empty, and the map is refused.
-    form->Edytor->ActAdd();
-    form->Slownik->SpeedButton45->click();
+    form->Obszar<TCardEditor>()->ActAdd();
+    idle();
+    form->Obszar<TDictionaryPages>()->SpeedButton45->click();
+    idle();
     EXPECT_TRUE(zrm("edtSzerGeogrZRM").isEmpty());
     EXPECT_TRUE(zrm("edtDlugGeogrZRM").isEmpty());
-    form->CtaZRMEdit->trigger();
-    form->Slownik->SpeedButton49->click();
-    EXPECT_EQ(form->ActivePage(), form->TbiZRMEdit);
+    form->Cta(TStrona::TbiZRMEdit)->trigger();
+    idle();
+    form->Obszar<TDictionaryPages>()->SpeedButton49->click();
+    idle();
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiZRMEdit));
     EXPECT_EQ(dialogs.shown.last().Text, kBrak);
 }
 
 TEST_F(MapShareTest, HostileCoordinatesCannotLeaveTheMapsService)
 {
     startSignedIn();
-    form->CtaZRMEdit->trigger();
+    form->Cta(TStrona::TbiZRMEdit)->trigger();
+    idle();
     setZrm("edtSzerGeogrZRM", QStringLiteral("50#x"));
     setZrm("edtDlugGeogrZRM", QStringLiteral("20&hl=en /../../evil?"));
-    form->Slownik->SpeedButton49->click();
+    form->Obszar<TDictionaryPages>()->SpeedButton49->click();
+    idle();
     QWebEngineView* v = zrmView();
     ASSERT_TRUE(v);
     ASSERT_TRUE(QTest::qWaitFor([v] { return !v->url().isEmpty(); }, 20000));
@@ -303,36 +321,41 @@ TEST_F(MapShareTest, CardDescriptionAndPictureShares)
 {
     startSignedIn();
     open(demoCard(QStringLiteral("50,87301"), QStringLiteral("20,6279")));
-    form->Edytor->EdtSzerok->setText(QStringLiteral("50.87301"));  // written by another device
-    form->Edytor->SpeedButton7->click();
+    form->Obszar<TCardEditor>()->EdtSzerok->setText(QStringLiteral("50.87301"));  // written by another device
+    form->Obszar<TCardEditor>()->SpeedButton7->click();
+    idle();
     ASSERT_EQ(sheet.FUdostepnione.size(), 1);
     const QString karta = sheet.FUdostepnione[0].Tekst;
     QStringList l = karta.split(QStringLiteral("\r\n"));
     ASSERT_EQ(l.size(), 19);
     EXPECT_EQ(l[1], QStringLiteral("[Temat   ] \"Most na rzece\",\"stan dobry\""));
     EXPECT_EQ(l[5], QStringLiteral("[JNI     ] JNI 30010007"));
-    EXPECT_EQ(l[12], QStringLiteral("[Inicjały] ") + form->Edytor->EdtInicjal->text());
+    EXPECT_EQ(l[12], QStringLiteral("[Inicjały] ") + form->Obszar<TCardEditor>()->EdtInicjal->text());
     EXPECT_EQ(l[13], QString::fromUtf16(u"[Szer.geogr] 50°52'22.84\" N\r"));
     EXPECT_EQ(l[15], QStringLiteral("[Szer.geogr] 50.87301 N"));
     EXPECT_TRUE(sheet.FUdostepnione[0].Obraz.isNull());
 
-    // The full view shares its picture with the card text of the last share.
+    // Each share holds only what its page holds now: the full view its picture, no earlier text.
     QImage zdjecie(40, 30, QImage::Format_RGB32);
     zdjecie.fill(Qt::red);
-    form->Zalaczniki->UstawObraz(zdjecie);
-    form->CtaFotoMax->trigger();
-    form->Zalaczniki->SpeedButton25->click();
+    form->Obszar<TAttachmentPages>()->UstawObraz(zdjecie);
+    form->Cta(TStrona::TbiFotoMax)->trigger();
+    idle();
+    form->Obszar<TAttachmentPages>()->SpeedButton25->click();
+    idle();
     ASSERT_EQ(sheet.FUdostepnione.size(), 2);
-    EXPECT_EQ(sheet.FUdostepnione[1].Tekst, karta);
+    EXPECT_TRUE(sheet.FUdostepnione[1].Tekst.isEmpty());
     EXPECT_EQ(sheet.FUdostepnione[1].Obraz.size(), QSize(40, 30));
 
-    // The description replaces the text; the picture goes along.
-    form->CtaMemo->trigger();
-    form->Edytor->SpeedButton12->click();
+    // The description page shares the description alone.
+    form->Cta(TStrona::TbiMemo)->trigger();
+    idle();
+    form->Obszar<TCardEditor>()->SpeedButton12->click();
+    idle();
     ASSERT_EQ(sheet.FUdostepnione.size(), 3);
     EXPECT_EQ(sheet.FUdostepnione[2].Tekst,
               D + QStringLiteral("\r\n[Opis   ] \"Zarysowania płyty.\",\"Kapy do naprawy.\"\r\n") + D + QStringLiteral("\r\n"));
-    EXPECT_EQ(sheet.FUdostepnione[2].Obraz.pixel(0, 0), QColor(Qt::red).rgb());
+    EXPECT_TRUE(sheet.FUdostepnione[2].Obraz.isNull());
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -340,29 +363,32 @@ TEST_F(MapShareTest, UnsavedCardIsNotShared)
 {
     startSignedIn();
     open(demoCard(QStringLiteral("0"), QStringLiteral("0")));
-    form->Edytor->SpeedButton7->click();
+    form->Obszar<TCardEditor>()->SpeedButton7->click();
+    idle();
     ASSERT_EQ(sheet.FUdostepnione.size(), 1);
-    const QString before = form->Mapy->Udostepnianie->Tekst1;
-    EXPECT_TRUE(before.contains(QString::fromUtf16(u"[Szer.geogr] 0°0'0.00\" N\r\r\n")));
+    EXPECT_TRUE(sheet.FUdostepnione[0].Tekst.contains(QString::fromUtf16(u"[Szer.geogr] 0°0'0.00\" N\r\r\n")));
 
-    form->Edytor->ActAdd();
-    form->Edytor->SpeedButton7->click();
+    form->Obszar<TCardEditor>()->ActAdd();
+    idle();
+    form->Obszar<TCardEditor>()->SpeedButton7->click();
+    idle();
     EXPECT_EQ(sheet.FUdostepnione.size(), 1);
     ASSERT_EQ(shown(TShownDialog::Error).size(), 1);
     EXPECT_TRUE(shown(TShownDialog::Error)[0].Text.contains(QStringLiteral("nie ma jeszcze współrzędnych")));
-    EXPECT_EQ(form->Mapy->Udostepnianie->Tekst1, before);
 }
 
 TEST_F(MapShareTest, DictionaryEntryShare)
 {
     startSignedIn();
-    form->CtaZRMEdit->trigger();
+    form->Cta(TStrona::TbiZRMEdit)->trigger();
+    idle();
     setZrm("edtJniZRM", QStringLiteral("JNI 30010007"));
     setZrm("edtKonstrukcjaZRM", QStringLiteral("płyta\nbelki"));
     setZrm("edtNazObiektZRM", QStringLiteral("most w m. Jędrzejów"));
     setZrm("edtSzerGeogrZRM", QStringLiteral("50,64521"));
     setZrm("edtDlugGeogrZRM", QString());
-    form->Slownik->SpeedButton35->click();
+    form->Obszar<TDictionaryPages>()->SpeedButton35->click();
+    idle();
     ASSERT_EQ(sheet.FUdostepnione.size(), 1);
     QStringList l = sheet.FUdostepnione[0].Tekst.split(QStringLiteral("\r\n"));
     ASSERT_EQ(l.size(), 22);  // 21 lines and the empty rest after the last CR LF
@@ -371,13 +397,6 @@ TEST_F(MapShareTest, DictionaryEntryShare)
     EXPECT_EQ(l[19], QStringLiteral("[Nazwa obiekt] \"most w m. Jędrzejów\""));
     EXPECT_EQ(l[20], D);
     EXPECT_TRUE(sheet.FUdostepnione[0].Obraz.isNull());
-
-    // Not on the dictionary editor: the earlier text goes again, unchanged.
-    setZrm("edtJniZRM", QStringLiteral("JNI 1"));
-    form->CtaZRM->trigger();
-    form->Mapy->Udostepnianie->ShowShareSheetAction2->trigger();
-    ASSERT_EQ(sheet.FUdostepnione.size(), 2);
-    EXPECT_EQ(sheet.FUdostepnione[1].Tekst, sheet.FUdostepnione[0].Tekst);
 }
 
 TEST(QtLocationSource, ReplaysTheDemoTrackAndAnswersWithoutAPermissionService)

@@ -66,12 +66,14 @@ protected:
     // Opens the card, presses "Raport PDF" and waits for the report's message.
     QString report(int id)
     {
-        form->Lista->LstvwToDosItemClick(id);
-        EXPECT_EQ(form->ActivePage(), form->TbiEdit);
-        form->Raporty->SpdbtnRaportPdf->click();
+        form->Obszar<TCardList>()->LstvwToDosItemClick(id);
+    idle();
+        EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
+        form->Obszar<TReportActions>()->SpdbtnRaportPdf->click();
+    idle();
         QElapsedTimer t;
         t.start();
-        while ((form->Raporty->Trwa() || dialogs.shown.isEmpty()) && t.elapsed() < 20000)
+        while ((form->Obszar<TReportActions>()->Trwa() || dialogs.shown.isEmpty()) && t.elapsed() < 20000)
             QTest::qWait(20);
         EXPECT_FALSE(dialogs.shown.isEmpty());
         return downloads.path() + QStringLiteral("/RAPORTY/Karta_%1_2025-03-05.pdf").arg(id);
@@ -151,11 +153,13 @@ TEST_F(ReportTest, AMissingPhotoIsNamedAndTheReportStillWritten)
 TEST_F(ReportTest, AnUnsavedCardHasNoReport)
 {
     startSignedIn();
-    form->Lista->SpdbtnAdd->click();
-    form->Raporty->SpdbtnRaportPdf->click();
+    form->Obszar<TCardList>()->SpdbtnAdd->click();
+    idle();
+    form->Obszar<TReportActions>()->SpdbtnRaportPdf->click();
+    idle();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].Text, QStringLiteral("Najpierw zapisz kartę, potem utwórz jej raport."));
-    EXPECT_FALSE(form->Raporty->Trwa());
+    EXPECT_FALSE(form->Obszar<TReportActions>()->Trwa());
     EXPECT_FALSE(QDir(downloads.path() + QStringLiteral("/RAPORTY")).exists(QStringLiteral("Karta_-1_2025-03-05.pdf")));
 }
 
@@ -177,12 +181,14 @@ TEST_F(ReportTest, CsvHoldsTheFilteredCardsInTheShownOrder)
     d.Miejsc = QStringLiteral("Łęczyca Wielka");
     const int idd = card(d);
     startSignedIn();
-    form->Lista->EdtFiltrMiejsc->setText(QStringLiteral("Łęczyca"));
-    form->Lista->WypelnijListeKartFiltr();
-    const TToDoList shown = form->Lista->PokazaneKarty();
+    form->Obszar<TCardList>()->EdtFiltrMiejsc->setText(QStringLiteral("Łęczyca"));
+    form->Obszar<TCardList>()->WypelnijListeKartFiltr();
+    idle();
+    const TToDoList shown = form->Obszar<TCardList>()->PokazaneKarty();
     ASSERT_EQ(shown.size(), 2);
 
-    form->Raporty->SpdbtnEksportCsv->click();
+    form->Obszar<TReportActions>()->SpdbtnEksportCsv->click();
+    idle();
     ASSERT_EQ(dialogs.shown.size(), 1);
     const QStringList files = QDir(downloads.path() + QStringLiteral("/RAPORTY")).entryList({QStringLiteral("Karty_*.csv")});
     ASSERT_EQ(files, QStringList{QStringLiteral("Karty_2025-03-05_070809.csv")});

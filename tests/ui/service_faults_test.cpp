@@ -35,8 +35,8 @@ TEST_F(UiTest, StartUpSaysTheServiceFailedRatherThanThatTheUserIsUnknown)
     EXPECT_TRUE(text.contains(QStringLiteral("usługa tabel Azure nie odpowiedziała poprawnie"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("503"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("nie ma użytkownika"))) << text.toStdString();
-    EXPECT_NE(form->ActivePage(), form->TbiTech);
-    EXPECT_TRUE(form->Tech->edtID->isReadOnly());
+    EXPECT_NE(form->ActivePage(), form->Strona(TStrona::TbiTech));
+    EXPECT_TRUE(form->Obszar<TSettingsPage>()->edtID->isReadOnly());
 }
 
 TEST_F(UiTest, FailedRefreshKeepsTheListAndItsCount)
@@ -47,13 +47,13 @@ TEST_F(UiTest, FailedRefreshKeepsTheListAndItsCount)
     ASSERT_EQ(listedIds(), QList<int>({a, b}));
     TBusyService busy;
     dm->TableService = busy.client(conn);
-    form->Lista->SpeedButton1->click();
+    form->Obszar<TCardList>()->SpeedButton1->click();
+    idle();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown[0].Text.contains(QStringLiteral("503"))) << dialogs.shown[0].Text.toStdString();
     EXPECT_EQ(listedIds(), QList<int>({a, b}));
-    EXPECT_EQ(form->Stan.LiczbaKart, 2);
-    ASSERT_TRUE(form->FToDos);
-    EXPECT_EQ(form->FToDos->size(), 2);
+    EXPECT_EQ(form->Stan().LiczbaKart, 2);
+    EXPECT_EQ(form->Obszar<TCardList>()->Karty().size(), 2);
 }
 
 TEST_F(UiTest, NumbersBeyondACoordinateAreSaidNotToBeOne)
@@ -63,8 +63,9 @@ TEST_F(UiTest, NumbersBeyondACoordinateAreSaidNotToBeOne)
     c.Dlug = QStringLiteral("-1e300");
     const int id = card(c);
     startSignedIn();
-    form->Lista->LstvwToDosItemClick(id);
-    const QString label = form->Edytor->LblGPS->text();
+    form->Obszar<TCardList>()->LstvwToDosItemClick(id);
+    idle();
+    const QString label = form->Obszar<TCardEditor>()->LblGPS->text();
     EXPECT_EQ(label.count(QStringLiteral("to nie jest współrzędna")), 2) << label.toStdString();
     EXPECT_FALSE(label.contains(QStringLiteral("9223372036854775808"))) << label.toStdString();
 }

@@ -39,10 +39,11 @@ protected:
     void openSettings()
     {
         startSignedIn();
-        form->SpdbtnTechClick();
-        ASSERT_EQ(form->ActivePage(), form->TbiTech);
+        form->Obszar<TSettingsPage>()->SpdbtnTechClick();
+    idle();
+        ASSERT_EQ(form->ActivePage(), form->Strona(TStrona::TbiTech));
     }
-    TSettingsPage& page() { return *form->Tech; }
+    TSettingsPage& page() { return *form->Obszar<TSettingsPage>(); }
 
     // Waits until the page has no transfer left and returns the dialogs shown meanwhile.
     void waitForDownloads()
@@ -69,9 +70,10 @@ TEST_F(SettingsMaintenanceTest, UnlockNeedsTheCodeTrimmedAndSaysNothing)
     } cases[] = {{"  4321\t", true}, {"4320", false}, {"43 21", false}, {"", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        form->SpdbtnTechClick();  // entering from the card list locks again
+        form->Obszar<TSettingsPage>()->SpdbtnTechClick();  // entering from the card list locks again
         page().edtOdblokuj->setText(QString::fromLatin1(c.typed));
         page().Button21->click();
+    idle();
         EXPECT_EQ(page().EdtNazTablica->echoMode() == QLineEdit::Normal, c.unlocks);
         EXPECT_EQ(!page().EdtNazTablica->isReadOnly(), c.unlocks);
         EXPECT_EQ(!page().edtID->isReadOnly(), c.unlocks);
@@ -110,6 +112,7 @@ TEST_F(SettingsMaintenanceTest, VersionCheckShowsTheFirstLineOrSaysWhyNot)
         server.ustaw(kWersja, c.reply);
         dialogs.clear();
         page().Button27->click();
+    idle();
         waitForDownloads();
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(dialogs.shown[0].Kind, c.kind);
@@ -131,6 +134,7 @@ TEST_F(SettingsMaintenanceTest, WithoutNetworkTheCheckAndDownloadsDoNothing)
     dialogs.clear();
     for (QPushButton* b : {page().Button27, page().Button26, page().Button28})
         b->click();
+    idle();
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).Text.toStdString();
     EXPECT_EQ(page().TrwajacePobierania(), 0);
@@ -154,6 +158,7 @@ TEST_F(SettingsMaintenanceTest, InstructionsDownloadMovesOnlyItsBarWhileTheWindo
         dialogs.clear();
         dialogs.answer(TModalResult::Yes);
         page().Button26->click();
+    idle();
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(dialogs.shown[0].Type, TMsgDlgType::Warning);
         EXPECT_EQ(dialogs.shown[0].Default, TMsgDlgBtn::No);
@@ -218,6 +223,7 @@ TEST_F(SettingsMaintenanceTest, FailedDownloadKeepsTheEarlierFile)
         dialogs.clear();
         dialogs.answer(TModalResult::Yes);
         c.button->click();
+    idle();
         waitForDownloads();
         EXPECT_TRUE(dialogs.texts(TShownDialog::Message).isEmpty()) << dialogs.texts(TShownDialog::Message).join('|').toStdString();
         const QStringList errors = dialogs.texts(TShownDialog::Error);
@@ -239,6 +245,7 @@ TEST_F(SettingsMaintenanceTest, InstallerComesFromTheUpdateServerIntoTheWorkFold
     server.ustaw(kInstalator, TOdp{200, exe});
     dialogs.answer(TModalResult::Yes);
     page().Button28->click();
+    idle();
     EXPECT_EQ(dialogs.shown.value(0).Text,
               QStringLiteral("Czy chcesz pobrać plik instalacyjny EXE do najnowszej wersji tego programu ?\r\n\r\n"
                              "jeśli tak, to plik instalacyjny o nazwie [AzureZRM2.exe] znajdzie się na dysku C:\\ "
@@ -264,11 +271,13 @@ TEST_F(SettingsMaintenanceTest, CleanUpDeletesPhotosAndCopiesButKeepsTheInstruct
 
     dialogs.answer(TModalResult::No);
     page().Button32->click();
+    idle();
     EXPECT_EQ(folderEntries(), all);
 
     dialogs.clear();
     dialogs.answer(TModalResult::Yes);
     page().Button32->click();
+    idle();
     EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("AzureZRM2.exe"), QStringLiteral("opisZRM2.pdf"),
                                             QStringLiteral("tabela.xlsx"), QStringLiteral("wersja.txt")}));
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/stare.jpg")).isDir());
@@ -297,6 +306,7 @@ TEST_F(SettingsMaintenanceTest, DictionaryButtonsReloadExportAndImport)
     // Only the author reloads from the text file.
     UpraUzytkownika.Kto = QStringLiteral("N");
     page().Button25->click();
+    idle();
     EXPECT_EQ(dialogs.texts(TShownDialog::Message),
               QStringList{QStringLiteral("Funkcja ta wymaga uprawnień Autora programu ... pa,pa ...")});
     EXPECT_EQ(dialogs.texts(TShownDialog::Question).size(), 0);
@@ -305,6 +315,7 @@ TEST_F(SettingsMaintenanceTest, DictionaryButtonsReloadExportAndImport)
     dialogs.clear();
     dialogs.answer(TModalResult::Yes);
     page().Button25->click();
+    idle();
     EXPECT_EQ(dialogs.shown.value(0).Default, TMsgDlgBtn::No);
     QStringList shown = dialogs.texts(TShownDialog::Message);
     ASSERT_EQ(shown.size(), 2) << dialogs.texts(TShownDialog::Error).join('|').toStdString();
@@ -318,6 +329,7 @@ TEST_F(SettingsMaintenanceTest, DictionaryButtonsReloadExportAndImport)
     dialogs.clear();
     dialogs.answer(TModalResult::Yes);
     page().Button23->click();
+    idle();
     shown = dialogs.texts(TShownDialog::Message);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0], SciezkaPliku(QStringLiteral("X")) + QStringLiteral("\r\n") + shared);
@@ -329,10 +341,12 @@ TEST_F(SettingsMaintenanceTest, DictionaryButtonsReloadExportAndImport)
     dialogs.clear();
     dialogs.answer(TModalResult::Yes);
     page().Button25->click();
+    idle();
     ASSERT_EQ(count(), 1);
     dialogs.clear();
     dialogs.answer(TModalResult::Yes);
     page().Button24->click();
+    idle();
     shown = dialogs.texts(TShownDialog::Message);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0], shared + QStringLiteral("\r\n") + SciezkaPliku(QStringLiteral("X")));
@@ -345,6 +359,7 @@ TEST_F(SettingsMaintenanceTest, DictionaryButtonsReloadExportAndImport)
     dialogs.clear();
     dialogs.answer(TModalResult::Yes);
     page().Button24->click();
+    idle();
     shown = dialogs.texts(TShownDialog::Message);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Błąd importu pliku [mosty.db] ..."))) << shown[1].toStdString();

@@ -22,20 +22,20 @@ TEST_F(UiTest, StartWithoutPasswordCountsTheEntryAndListsTheCards)
     startSignedIn();
     EXPECT_FALSE(form->ZamkniecieZadane());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(form->TbctrlMain->isHidden());
+    EXPECT_FALSE(form->Strony()->isHidden());
     EXPECT_EQ(listedIds(), (QList<int>{a, b}));
-    EXPECT_EQ(form->Stan.LiczbaKart, 2);
+    EXPECT_EQ(form->Stan().LiczbaKart, 2);
     EXPECT_EQ(Inicjaly, QStringLiteral("JK"));
-    EXPECT_EQ(form->Tech->edtImie->text(), QStringLiteral("Jan"));
+    EXPECT_EQ(form->Obszar<TSettingsPage>()->edtImie->text(), QStringLiteral("Jan"));
     const TUpra stored = storedUser(7);
     EXPECT_EQ(stored.Ilewejsc, QStringLiteral("5"));
     EXPECT_EQ(stored.Kiedy, LocaleFormats().shortDate(QDate(2025, 3, 5)));
     EXPECT_EQ(stored.Czas, QStringLiteral("07:08:09"));
     EXPECT_EQ(stored.Limit, QStringLiteral("100"));  // the rest written back as read
-    EXPECT_EQ(form->Stan.NrPliku, QLatin1Char('1'));
-    EXPECT_EQ(form->Stan.TrybSlownika, QLatin1Char('1'));
-    EXPECT_TRUE(form->Tech->ProgressBar1->isHidden());
-    EXPECT_TRUE(form->Tech->ProgressBar2->isHidden());
+    EXPECT_EQ(form->Stan().NrPliku, QLatin1Char('1'));
+    EXPECT_EQ(form->Stan().TrybSlownika, QLatin1Char('1'));
+    EXPECT_TRUE(form->Obszar<TSettingsPage>()->ProgressBar1->isHidden());
+    EXPECT_TRUE(form->Obszar<TSettingsPage>()->ProgressBar2->isHidden());
 }
 
 TEST_F(UiTest, StoredPasswordHidesThePagesUntilTheLoginDecides)
@@ -68,7 +68,7 @@ TEST_F(UiTest, StoredPasswordHidesThePagesUntilTheLoginDecides)
         bool hiddenDuringLogin = false;
         dialogs.onShow = [&](const TShownDialog& d) {
             if (d.Kind == TShownDialog::Input)
-                hiddenDuringLogin = form->TbctrlMain->isHidden();
+                hiddenDuringLogin = form->Strony()->isHidden();
         };
         start();
         dialogs.onShow = nullptr;
@@ -85,7 +85,7 @@ TEST_F(UiTest, StoredPasswordHidesThePagesUntilTheLoginDecides)
         EXPECT_TRUE(hiddenDuringLogin);
         EXPECT_EQ(form->ZamkniecieZadane(), !c.accepted);
         EXPECT_EQ(form->isVisible(), c.accepted);  // a refused login closes the window
-        EXPECT_EQ(form->TbctrlMain->isHidden(), !c.accepted);
+        EXPECT_EQ(form->Strony()->isHidden(), !c.accepted);
         if (c.accepted)
             ++entries;
         EXPECT_EQ(storedUser(7).Ilewejsc, QString::number(entries));
@@ -102,7 +102,7 @@ TEST_F(UiTest, EmptyPasswordOpensNothingWhenTheRecordHasNoPassword)
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].Kind, TShownDialog::Input);
     EXPECT_TRUE(form->ZamkniecieZadane());
-    EXPECT_TRUE(form->TbctrlMain->isHidden());
+    EXPECT_TRUE(form->Strony()->isHidden());
     EXPECT_EQ(storedUser(7).Ilewejsc, QStringLiteral("4"));
 }
 
@@ -127,7 +127,7 @@ TEST_F(UiTest, BlockedUserIsToldThenGetsTheMessageAndTheProgramEndsWithoutLogin)
         EXPECT_EQ(dialogs.shown[1].Text, QStringLiteral("  Zadzwoń do mnie. "));  // as stored
         EXPECT_TRUE(form->ZamkniecieZadane());
         EXPECT_FALSE(form->isVisible());
-        EXPECT_TRUE(form->TbctrlMain->isHidden());
+        EXPECT_TRUE(form->Strony()->isHidden());
         EXPECT_EQ(storedUser(7).Ilewejsc, QStringLiteral("4"));  // a password is stored: no entry
         form.reset();
     }
@@ -169,16 +169,16 @@ TEST_F(UiTest, OfflineStartShowsTheMessageAndAReducedEmptyList)
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].Kind, TShownDialog::Message);
     EXPECT_EQ(dialogs.shown[0].Text, kOffline);
-    EXPECT_EQ(form->ActivePage(), form->TbiList);
-    EXPECT_EQ(form->Lista->Model->rowCount(), 0);
-    EXPECT_EQ(form->FToDos, nullptr);
-    for (QToolButton* b : {form->Lista->SpdbtnAdd, form->Lista->SpeedButton1, form->Lista->SpdbtnGoToFoto,
-                           form->Lista->SpdbtnTech})
+    EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiList));
+    EXPECT_EQ(form->Obszar<TCardList>()->Model->rowCount(), 0);
+    EXPECT_TRUE(form->Obszar<TCardList>()->Karty().isEmpty());
+    for (QToolButton* b : {form->Obszar<TCardList>()->SpdbtnAdd, form->Obszar<TCardList>()->SpeedButton1, form->Obszar<TCardList>()->SpdbtnGoToFoto,
+                           form->Obszar<TCardList>()->SpdbtnTech})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_TRUE(form->Lista->SpdbtnFiltr->isEnabled());
-    EXPECT_TRUE(form->Lista->SpdbtnInfo->isEnabled());
-    EXPECT_TRUE(form->Tech->edtImie->text().isEmpty());  // no setting was read
-    EXPECT_FALSE(form->TbctrlMain->isHidden());           // no login either
+    EXPECT_TRUE(form->Obszar<TCardList>()->SpdbtnFiltr->isEnabled());
+    EXPECT_TRUE(form->Obszar<TCardList>()->SpdbtnInfo->isEnabled());
+    EXPECT_TRUE(form->Obszar<TSettingsPage>()->edtImie->text().isEmpty());  // no setting was read
+    EXPECT_FALSE(form->Strony()->isHidden());           // no login either
     EXPECT_EQ(storedUser(7).Ilewejsc, QStringLiteral("4"));
 }
 
@@ -198,8 +198,8 @@ TEST_F(UiTest, ScreenSetTypeSetsTheTitleAndHidesTheDictionaryFields)
         storeUser(user(7, QStringLiteral("100"), c.typ));
         settings(QStringLiteral("7"));
         start();
-        EXPECT_EQ(form->TbiList->Tytul->text(), c.title);
-        TCardEditor* e = form->Edytor;
+        EXPECT_EQ(form->Strona(TStrona::TbiList)->Tytul->text(), c.title);
+        TCardEditor* e = form->Obszar<TCardEditor>();
         for (QWidget* w : std::initializer_list<QWidget*>{e->LblJni, e->EdtCategory, e->LblDroga, e->EdtDroga, e->EdtKm,
                                                           e->LblDrogaLok, e->EdtDrogaLok, e->EdtKmLok, e->Button1,
                                                           e->LblRodzaj, e->EdtRodzaj})
@@ -207,9 +207,9 @@ TEST_F(UiTest, ScreenSetTypeSetsTheTitleAndHidesTheDictionaryFields)
         EXPECT_FALSE(e->EdtInicjal->isHidden());
         EXPECT_FALSE(e->EdtMiejsc->isHidden());
         for (int row : {7, 12, 13, 20, 22, 24})
-            EXPECT_EQ(form->Tech->Wiersze[row - 1]->isHidden(), c.hidden) << "settings row " << row;
+            EXPECT_EQ(form->Obszar<TSettingsPage>()->Wiersze[row - 1]->isHidden(), c.hidden) << "settings row " << row;
         for (int row : {1, 5, 8, 14, 16, 17, 27})
-            EXPECT_FALSE(form->Tech->Wiersze[row - 1]->isHidden()) << "settings row " << row;
+            EXPECT_FALSE(form->Obszar<TSettingsPage>()->Wiersze[row - 1]->isHidden()) << "settings row " << row;
         form.reset();
     }
 }
@@ -232,9 +232,9 @@ TEST_F(UiTest, UserTheProgramCannotIdentifyIsSentToTheSettingsPage)
         EXPECT_TRUE(dialogs.shown[0].Text.contains(c.says)) << dialogs.shown[0].Text.toStdString();
         EXPECT_TRUE(dialogs.shown[0].Text.contains(QStringLiteral("„ID użytkownika”")));
         EXPECT_FALSE(form->ZamkniecieZadane());
-        EXPECT_EQ(form->ActivePage(), form->TbiTech);
-        EXPECT_FALSE(form->Tech->edtID->isReadOnly());
-        EXPECT_EQ(form->TbiList->Tytul->text(), QStringLiteral("Azure-ZRM"));
+        EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiTech));
+        EXPECT_FALSE(form->Obszar<TSettingsPage>()->edtID->isReadOnly());
+        EXPECT_EQ(form->Strona(TStrona::TbiList)->Tytul->text(), QStringLiteral("Azure-ZRM"));
         EXPECT_EQ(storedUser(7).Ilewejsc, QStringLiteral("4"));
         form.reset();
     }
@@ -251,9 +251,10 @@ TEST_F(UiTest, ClosingTheWindowStoresNothing)
     const TUpra user7 = storedUser(7);
     TToDo stored;
     ASSERT_TRUE(dm->ToDoRead(id, stored));
-    form->Tech->edtImie->setText(QStringLiteral("Zmienione"));
-    form->Lista->LstvwToDosItemClick(id);
-    form->Edytor->MemoTemat->setPlainText(QStringLiteral("niezapisany"));
+    form->Obszar<TSettingsPage>()->edtImie->setText(QStringLiteral("Zmienione"));
+    form->Obszar<TCardList>()->LstvwToDosItemClick(id);
+    idle();
+    form->Obszar<TCardEditor>()->MemoTemat->setPlainText(QStringLiteral("niezapisany"));
     form->close();
     form.reset();
     EXPECT_EQ(platform.store.FValues, before);
@@ -286,7 +287,7 @@ TEST_F(UiTest, DamagedPerUserStoreIsReportedAtStartAndLeftAlone)
     EXPECT_TRUE(texts.join(u'\n').contains(QStringLiteral("Plik ustawień użytkownika ") + path + QStringLiteral(" jest uszkodzony")))
         << texts.join(u'\n').toStdString();
     EXPECT_FALSE(form->ZamkniecieZadane());
-    EXPECT_EQ(form->Tech->EdtHaslo->text(), QString());
+    EXPECT_EQ(form->Obszar<TSettingsPage>()->EdtHaslo->text(), QString());
     EXPECT_EQ(TestSupport::ReadFile(path), damaged);
     form.reset();
 }

@@ -3,9 +3,11 @@
 // its own for setup.ini and drogi.txt, and every dialog answered by the script.
 #pragma once
 
+#include "AttachmentPages.h"
 #include "CardEditor.h"
 #include "CardList.h"
 #include "CardListModel.h"
+#include "CardSession.h"
 #include "DMToDo.h"
 #include "FakeDialogs.h"
 #include "FakePlatform.h"
@@ -16,9 +18,12 @@
 #include "PageControl.h"
 #include "Settings.h"
 #include "SettingsPage.h"
+#include "Shell.h"
 #include "TableClient.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 class UiTest : public ::testing::Test {
@@ -132,13 +138,42 @@ protected:
         return ids;
     }
 
-    // The window as the program makes it, shown, then its start-up.
+    // The window as the program makes it, shown, then its start-up, waited for: its store calls
+    // run off the window's thread.
     void start()
     {
         form = std::make_unique<TFormToDo>(*dm, config);
         form->show();
         form->FormCreate();
+        ASSERT_TRUE(waitFor([&] { return form->PoStarcieGotowe(); })) << "start-up did not end";
+        idle();
     }
+
+    // Lets the window run until `done` holds (false after the time limit).
+    static bool waitFor(const std::function<bool()>& done, int ms = 20000)
+    {
+        QDeadlineTimer limit(ms);
+        while (!done()) {
+            if (limit.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
+    // Until the work the window asked of the services is over and its answers are handled
+    // (an answer may ask for more, like a save asking for the list).
+    void idle()
+    {
+        if (!form)
+            return;
+        for (int quiet = 0; quiet < 3;) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            quiet = form->Bezczynny() ? quiet + 1 : 0;
+            if (!quiet)
+                ASSERT_TRUE(waitFor([&] { return form->Bezczynny(); })) << "the window's work did not end";
+        }
+    }
+    TSesjaKarty& sesja() { return form->Shell().Sesja(); }
     // The usual signed-in start: user 7 without a password.
     void startSignedIn(const QStringList& roads = {}, const QString& limit = QStringLiteral("100"),
                        const QString& separator = QStringLiteral("1"), const QString& email = QString())
@@ -146,14 +181,14 @@ protected:
         storeUser(user(7, limit));
         settings(QStringLiteral("7"), QString(), roads, separator, email);
         start();
-        ASSERT_EQ(form->ActivePage(), form->TbiList);
+        ASSERT_EQ(form->ActivePage(), form->Strona(TStrona::TbiList));
         ASSERT_EQ(dialogs.shown.size(), 0) << dialogs.shown.value(0).Text.toStdString();
     }
 
     QList<int> listedIds() const
     {
         QList<int> ids;
-        const TCardListModel* m = form->Lista->Model;
+        const TCardListModel* m = form->Obszar<TCardList>()->Model;
         for (int i = 0; i < m->rowCount(); ++i)
             ids << m->wiersz(i).Id;
         return ids;

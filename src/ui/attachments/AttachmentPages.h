@@ -1,0 +1,188 @@
+// The attachment pages: the six slots (TbiFoto), the full view (TbiFotoMax) and the thumbnails
+// (TbiMiniatury), with the transfers behind them (AttachmentTransfers.cpp).
+#pragma once
+
+#include "AttachmentTransfer.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QThread;
+class QToolButton;
+class QWidget;
+class TObrazWidok;
+class TShell;
+class TPage;
+enum class TMsgDlgBtn;
+enum class TMsgDlgType;
+
+// One event of the zoom gesture on the full-view picture.
+struct TGestZoom {
+    bool Poczatek = false;
+    bool Koniec = false;
+    QPoint Miejsce;   // in the window's coordinates
+    int Dystans = 0;  // distance between the two fingers
+};
+
+class TAttachmentPages final : public QObject {
+    Q_OBJECT
+public:
+    TAttachmentPages(TShell& shell, QObject* parent);
+    ~TAttachmentPages() override;
+
+    // The entries: "Go to Foto" of the card list and of the editor, the full view's back buttons,
+    // and the card's title into the slot page's caption.
+    void GoToFotoZListyClick();
+    void GoToFotoZEdycjiClick();
+    void FotoMaxWsteczClick();
+    void ActLblFotoToolBar();
+
+    // Slot buttons: take or pick (Button2Click family), show (Button3Click family), delete
+    // (Button4Click family); n is the slot 1..6.
+    void PrzyciskZrobClick(int n);
+    void PrzyciskPokazClick(int n);
+    void PrzyciskUsunClick(int n);
+    // Enables each slot's buttons by whether its name (in the open card) is non-empty after trimming.
+    void UstawPrzyciskiFoto();
+    void ChkFotoChange();
+    void ZrobFoto();
+    void WybierzPlik();
+    // A chosen local file (from the file dialog or dropped on a slot row) by its ending.
+    void WyslijWybranyPlik(const QString& path);
+    // A file dropped on slot n's row: as if its pick button had been pressed and the file chosen.
+    void UpuszczonoPlik(int n, const QString& path);
+    void Wyswietl_PDF(const QString& name);
+    void Wyswietl_XLS(const QString& name);
+    void Wyswietl_DOC(const QString& name);
+
+    // Thumbnails.
+    void Button29Click();
+    bool JestMiniatura(const QString& name);
+    void WczytajMiniature(const QString& name, int n);
+    void MiniaturaClick(int n);
+    void Button31Click();
+    // The picture slot n's thumbnail shows.
+    QImage Miniatura(int n) const;
+
+    // Zoom of the full view (pinch, or the wheel with Ctrl on a desktop).
+    void Img_BlobGesture(const TGestZoom& gest);
+    int OstatniDystans() const { return FOstatniDystans; }
+
+    // The full view's picture.
+    const QImage& Obraz() const;
+    void UstawObraz(const QImage& obraz);
+
+    // Transfers.
+    void UploadBlobDOC(const QString& path);
+    void UploadBlobDOCX(const QString& path);
+    void UploadBlobXLS(const QString& path);
+    void UploadBlobXLSX(const QString& path);
+    void UploadBlobJPG(const QString& path);
+    void UploadBlobPDF(const QString& path);
+    void SpeedButton19Click();
+    void Startuj_Watek_Wysylka();
+    void DeleteBlobFotoPytanie();
+    void DeleteBlobFoto();
+    void DownloadBlobFoto(const QString& name, int index);
+    void ZapiszMiniature();
+    // Fetches the blob into the work folder (and, for a photo, into the full view and its
+    // thumbnail). False after a message when nothing was fetched.
+    bool DownloadBlobPlik(const QString& name);
+    void SpdbtnPobierzClick();
+    void PobierzFoto();
+
+    QString FolderRoboczy() const;   // "INSTRUKCJA" in the shared downloads
+    QString FolderMiniatur() const;  // "MINIATURY" in the shared pictures
+    // Photo sends and document fetches still running on their threads.
+    int WatkiWToku() const { return FWatki.size(); }
+    // Runs `praca` on a worker thread while the page shows a progress bar and the window keeps
+    // painting (user input waits); errors escaping `praca` are raised again here.
+    using TPostep = std::function<bool(qint64, qint64)>;
+    void WykonajWTle(const std::function<void(const TPostep&)>& praca);
+
+    // Points both back buttons of the attachment page at `action`.
+    void UstawPowrot(QAction* action);
+    QAction* Powrot() const { return FPowrot; }
+
+    TPage* TbiFoto;
+    TPage* TbiFotoMax;
+    TPage* TbiMiniatury;
+
+    QToolButton* SpeedButton4;   // back
+    QLabel* LblFotoToolBar;
+    QToolButton* SpeedButton16;  // back, bottom bar
+    std::array<QWidget*, 6> WierszSlotu{};         // the row of slot n, a drop target
+    std::array<QPushButton*, 6> PrzyciskZrob{};    // Button2, Button5, ... take or pick
+    std::array<QPushButton*, 6> PrzyciskPokaz{};   // Button3, Button6, ... show
+    std::array<QPushButton*, 6> PrzyciskUsun{};    // Button4, Button7, ... delete
+    QCheckBox* ChkFoto;
+
+    QToolButton* SpeedButton17;  // back
+    QToolButton* SpdbtnPobierz;  // "Pobierz"
+    QToolButton* SpeedButton19;  // "Wyślij foto do chmury"
+    QToolButton* SpeedButton25;  // share
+    QToolButton* SpeedButton18;  // back, bottom bar
+    QToolButton* SpeedButton20;  // caption of the picture shown
+    TObrazWidok* Img_Blob;
+    QWidget* ObszarObrazu;       // Img_Blob's parent; zoom moves and sizes it freely inside
+
+    QToolButton* SpdbtnMiniaturyWstecz;
+    QToolButton* SpdbtnMiniaturyWstecz2;
+    std::array<QLabel*, 6> MiniaturaN{};  // Miniatura1..Miniatura6
+
+    std::array<QProgressBar*, 3> Postep{};  // one per page
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A photo send bound at the moment of Yes: the card, the slot and the picture then.
+    struct TWysylka {
+        int Karta = 0;
+        int Slot = 0;  // 0 when the slot character is no digit 1..6
+        QImage Obraz;
+        QString Nazwa;
+        QString FolderMiniatur;  // where the send thread writes the thumbnail
+        QString Uwaga;           // what the send thread could not do besides the upload
+    };
+    void UploadBlobPliku(const QString& path, const QString& ext, const QString& slowo, QString (*nowyId)());
+    void UploadBlobFoto(const TWysylka& w);  // on the send thread
+    void PoWysylce(const TWysylka& w, const TWynikWysylki& wynik);
+    void PoWysylceDoInnejKarty(const TWysylka& w, const QString& dopisek);
+    void Wyswietl(const QString& name);
+    void PokazPlik(const QString& text, bool wlaczJpg);
+    void StartujWatek(const std::function<void()>& praca);
+    void PokazPostep(bool widoczny);
+    // A Yes/No question; on Yes `naTak` runs, unless the pages are gone by then.
+    void ZapytajTakNie(const QString& pytanie, TMsgDlgType typ, TMsgDlgBtn domyslny,
+                       void (TAttachmentPages::*naTak)());
+    // Progress of a transfer on any thread, shown on the pages' bars on the window's thread.
+    static TPostep PostepNaPaskach(QPointer<TAttachmentPages> self);
+    TKlientZalacznikow Klient() const;
+    void polaczZPowloka();
+    int SlotNrPliku() const;
+    void WyczyscMiniatury();
+
+    TShell& FShell;
+    QAction* FPowrot = nullptr;
+    QImage FObraz;
+    QImage FKosz;  // Image1, the trash-bin picture
+    int FOstatniDystans = 0;
+    bool FPowiekszony = false;  // the picture was zoomed: its place is no longer the centre
+    int FWTle = 0;              // transfers waited on by the window
+    QList<QThread*> FWatki;
+};
+
+// A coordinate in fixed notation with 8 decimals (at most 12 significant digits) and the
+// program's decimal separator.
+QString WspolrzednaTekst(double stopnie);

@@ -1,6 +1,7 @@
 // The peer: a bare Qt Widgets window of the same size, started the same way. Prints "shown" at
-// its first paint and ends. With the argument "text" the window holds one caption in a layout,
-// which shows what laying out any text costs at start (the font configuration is read then).
+// its first paint and ends. With the argument "text" (the peer the window is measured against)
+// it holds one caption in a layout, so it pays what laying out any text costs at start (the
+// font configuration is read then); without it, it draws no text.
 #include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>

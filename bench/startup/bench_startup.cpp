@@ -1,11 +1,15 @@
 // Start-up benchmark on its own emulator with 5,000 cards.
 //  1. Window start: process start to the first paint of the window, for the program
-//     (bench_startup_window) against a bare Qt Widgets window (bench_startup_bare) started the
-//     same way in the same run; rounds rotate the order, medians, ratio program/bare (target
-//     <= 1.5). For context, the bare window with one caption (the start-up cost of laying out
-//     any text), and the time until the start-up has listed every card.
+//     (bench_startup_window) against a bare Qt Widgets window with one caption in a layout
+//     (bench_startup_bare text), both started the same way in the same run; rounds rotate the
+//     order, medians, ratio program/captioned (target <= 1.5). The caption matters: any window
+//     that lays out text reads the font configuration at start, which a window drawing nothing
+//     skips; the bare window without text is printed for context.
 //  2. The card list fill split into the table read (ToDoList) and the view fill (rows into the
-//     model, the visible rows painted); ratio view/read (target < 0.10).
+//     model, the visible rows painted), in this process; ratio view/read (target < 0.10).
+//  3. Start to a painted list: process start until the program's list holds every card and has
+//     painted them, against the sum of its parts measured above (captioned window + one
+//     ToDoList read + the view fill); ratio (target <= 1.1).
 //
 //   bench_startup [cards=5000] [rounds=9]
 #include "BenchSupport.h"
@@ -42,6 +46,8 @@ const QString kState = QStringLiteral(AZRM_BENCH_STATE);
 // Starts a program and times the lines it prints, from just before the start.
 struct TRun {
     double shownMs = -1;
+    double readyMs = -1;
+    double filledMs = -1;
     double listedMs = -1;
     int listed = -1;
 };
@@ -64,6 +70,10 @@ TRun run(const QString& program, const QStringList& args, const QString& dir)
             const double ms = t.nsecsElapsed() / 1e6;
             if (line == "shown")
                 r.shownMs = ms;
+            else if (line == "ready")
+                r.readyMs = ms;
+            else if (line == "filled")
+                r.filledMs = ms;
             else if (line.startsWith("listed ")) {
                 r.listedMs = ms;
                 r.listed = line.mid(7).toInt();
@@ -117,7 +127,7 @@ int main(int argc, char** argv)
     }
 
     // 1. Window start.
-    std::vector<double> bare, text, shown, listed;
+    std::vector<double> bare, text, shown, ready, filled, listed;
     const QStringList windowArgs{QString::number(emulator.tablePort()), cardTable, upraTable, QStringLiteral("1")};
     for (int r = 0; r < rounds; ++r) {
         auto runBare = [&] { bare.push_back(run(QStringLiteral(AZRM_BENCH_BARE), {}, work.path()).shownMs); };
@@ -129,6 +139,8 @@ int main(int argc, char** argv)
             if (w.listed != cards)
                 BenchFail(QStringLiteral("the window listed %1 cards, not %2").arg(w.listed).arg(cards));
             shown.push_back(w.shownMs);
+            ready.push_back(w.readyMs);
+            filled.push_back(w.filledMs);
             listed.push_back(w.listedMs);
         };
         const std::function<void()> order[3] = {runBare, runWindow, runText};
@@ -138,12 +150,13 @@ int main(int argc, char** argv)
     const double mBare = Median(bare), mText = Median(text), mShown = Median(shown), mListed = Median(listed);
     auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     std::printf("window start over %d rounds (process start to first paint), median and fastest:\n", rounds);
-    std::printf("  bare Qt Widgets window     %8.1f ms  %8.1f ms\n", mBare, least(bare));
-    std::printf("  bare window with a caption %8.1f ms  %8.1f ms   ratio %.2f to the bare window\n", mText,
-                least(text), mText / mBare);
-    std::printf("  AzureZRM2 window           %8.1f ms  %8.1f ms   ratio %.2f (target <= 1.5), fastest %.2f\n",
-                mShown, least(shown), mShown / mBare, least(shown) / least(bare));
-    std::printf("  AzureZRM2 cards listed     %8.1f ms   (%d cards, after login)\n", mListed, cards);
+    std::printf("  bare Qt window, no text    %8.1f ms  %8.1f ms   (context: a window that lays out no text)\n",
+                mBare, least(bare));
+    std::printf("  bare window with a caption %8.1f ms  %8.1f ms   the peer\n", mText, least(text));
+    std::printf("  AzureZRM2 window           %8.1f ms  %8.1f ms   ratio %.2f to the captioned window "
+                "(target <= 1.5), fastest %.2f\n",
+                mShown, least(shown), mShown / mText, least(shown) / least(text));
+    std::fflush(stdout);
 
     // 2. The list fill split: table read against view fill, in this process.
     TFakePlatform platform;
@@ -162,7 +175,8 @@ int main(int argc, char** argv)
         form.show();
         QApplication::processEvents();
         form.ZbudujStrony();
-        form.Tech->MemTech->setPlainText(roads.join(QLatin1Char('\n')));
+        form.Obszar<TSettingsPage>()->MemTech->setPlainText(roads.join(QLatin1Char('\n')));
+        TCardList& lista = *form.Obszar<TCardList>();
         TToDoList list;
         for (int r = 0; r < rounds; ++r) {
             QElapsedTimer t;
@@ -170,11 +184,11 @@ int main(int argc, char** argv)
             dm.ToDoList(&list);
             reads.push_back(t.nsecsElapsed() / 1e6);
             t.restart();
-            form.Lista->WypelnijWidok(list, nullptr);
-            form.Lista->LstvwToDos->viewport()->repaint();
+            lista.WypelnijWidok(list, nullptr);
+            lista.LstvwToDos->viewport()->repaint();
             fills.push_back(t.nsecsElapsed() / 1e6);
-            if (form.Lista->Model->rowCount() != cards)
-                BenchFail(QStringLiteral("the view holds %1 rows").arg(form.Lista->Model->rowCount()));
+            if (lista.Model->rowCount() != cards)
+                BenchFail(QStringLiteral("the view holds %1 rows").arg(lista.Model->rowCount()));
         }
     }
     QDir::setCurrent(previous);
@@ -182,7 +196,18 @@ int main(int argc, char** argv)
     std::printf("card list fill, median of %d rounds on %d cards:\n", rounds, cards);
     std::printf("  table read (ToDoList)      %8.1f ms\n", mRead);
     std::printf("  view fill (rows + paint)   %8.1f ms   ratio %.3f (target < 0.10)\n", mFill, mFill / mRead);
-    const bool ok = mShown / mBare <= 1.5 && mFill / mRead < 0.10;
+
+    // 3. The whole start against its parts.
+    const double parts = mText + mRead + mFill;
+    std::printf("start to a painted list of %d cards (after the login):\n", cards);
+    std::printf("  AzureZRM2 window           %8.1f ms   fastest %.1f ms\n", mListed, least(listed));
+    std::printf("  sum of its parts           %8.1f ms   (captioned window %.1f + read %.1f + view fill %.1f)\n",
+                parts, mText, mRead, mFill);
+    std::printf("  ratio %.2f (target <= 1.1)\n", mListed / parts);
+    std::printf("  the window's way there (medians from process start): first paint %.1f ms, start-up ended "
+                "(probe, settings, permission read) %.1f ms, rows in the list %.1f ms, painted %.1f ms\n",
+                mShown, Median(ready), Median(filled), mListed);
+    const bool ok = mShown / mText <= 1.5 && mFill / mRead < 0.10 && mListed / parts <= 1.1;
     // A missed target is a finding to read, not a failed run: the figures above say by how much.
     std::printf("%s\n", ok ? "targets met" : "target missed (see the ratios above)");
     return 0;

@@ -1,10 +1,12 @@
 // The program as it starts, pointed at the benchmark's emulator: the same application object,
 // data module and window as src/exe/main.cpp, with the settings kept in memory instead of the
-// user's store. Prints "shown" at the window's first paint and "listed N" when the start-up has
-// filled the list, then ends.
+// user's store. Prints "shown" at the window's first paint, "ready" when the start-up has ended
+// (PoStarcie), "filled" when the list's rows arrive and "listed N" once they have been painted
+// (the fill is read off the window's thread and lands after the start-up has ended), then ends.
 //
 //   bench_startup_window TABLE_PORT CARD_TABLE PERMISSION_TABLE USER_ID
 #include "CardList.h"
+#include "CardListModel.h"
 #include "DMToDo.h"
 #include "FakeDialogs.h"
 #include "FakePlatform.h"
@@ -13,27 +15,50 @@
 #include "Settings.h"
 #include "SystemPlatform.h"
 
+#include <QListView>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
+// Prints "shown" when the window starts its first paint, then "listed N" when the list's first
+// paint after the fill has gone through (the rest of that paint pass included), and ends.
 class TFirstPaint final : public QObject {
 public:
-    explicit TFirstPaint(QWidget* window) : FWindow(window) {}
+    TFirstPaint(QWidget* window, QWidget* list) : FWindow(window), FList(list) {}
+    // The list holds the start-up's cards; its next paint ends the run.
+    void Wypelniona(int cards)
+    {
+        FCards = cards;
+        FList->update();
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!FDone && watched == FWindow && event->type() == QEvent::Paint) {
-            FDone = true;
+        if (event->type() != QEvent::Paint)
+            return false;
+        if (!FShown && watched == FWindow) {
+            FShown = true;
             std::puts("shown");
             std::fflush(stdout);
+        }
+        if (FCards >= 0 && !FListed && watched == FList) {
+            FListed = true;
+            // Queued behind the paint pass this event belongs to.
+            QTimer::singleShot(0, qApp, [cards = FCards] {
+                std::printf("listed %d\n", cards);
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
         }
         return false;
     }
 
 private:
     QWidget* FWindow;
-    bool FDone = false;
+    QWidget* FList;
+    int FCards = -1;
+    bool FShown = false;
+    bool FListed = false;
 };
 }  // namespace
 
@@ -71,14 +96,28 @@ int main(int argc, char** argv)
     int rc = 0;
     {
         TFormToDo form(ToDoData(), config);
-        TFirstPaint first(&form);
+        TCardList* lista = form.Obszar<TCardList>();
+        TFirstPaint first(&form, lista->LstvwToDos->viewport());
         app.installEventFilter(&first);
+        // The start-up queues the list's read and ends; the rows arrive with one model reset.
+        QObject::connect(lista->Model, &QAbstractItemModel::modelReset, &app, [&] {
+            if (!form.PoStarcieGotowe())
+                return;
+            std::puts("filled");
+            std::fflush(stdout);
+            first.Wypelniona(lista->Model->rowCount());
+        });
         QObject::connect(&form, &TFormToDo::PoStarcie, &app, [&] {
-            std::printf("listed %d\n", form.Stan.LiczbaKart);
+            std::puts("ready");
+            std::fflush(stdout);
             for (const TShownDialog& d : dialogs.shown)
                 std::fprintf(stderr, "dialog: %s\n", qPrintable(d.Text));
-            std::fflush(stdout);
-            QTimer::singleShot(0, &app, &QCoreApplication::quit);
+            // Turned away, or nothing to read: no fill will come.
+            if (form.ZamkniecieZadane() || !form.UzytkownikRozpoznany()) {
+                std::printf("listed 0\n");
+                std::fflush(stdout);
+                QTimer::singleShot(0, &app, &QCoreApplication::quit);
+            }
         });
         form.PokazIUruchom();
         rc = app.exec();

@@ -127,6 +127,7 @@ void TSesjaKarty::bladOperacji(std::exception_ptr e)
 void TSesjaKarty::Nowa()
 {
     ++FPokolenie;
+    FOtwierana = 0;
     FId = -1;
     FKarta = TToDo();
     FKarta.Id = -1;
@@ -138,6 +139,7 @@ void TSesjaKarty::Nowa()
 void TSesjaKarty::Otworz(int id)
 {
     const quint64 pokolenie = ++FPokolenie;
+    FOtwierana = id;
     struct TOdczyt {
         bool Jest = false;
         TToDo Karta;
@@ -158,6 +160,7 @@ void TSesjaKarty::Otworz(int id)
             koniec();
             if (pokolenie != FPokolenie)
                 return;  // another card was asked for meanwhile
+            FOtwierana = 0;
             if (!o.Jest) {
                 Q_EMIT Brak(id, false);
                 Q_EMIT ListaNieaktualna();
@@ -169,7 +172,11 @@ void TSesjaKarty::Otworz(int id)
             FWersja = o.Wersja;
             Q_EMIT Otwarta();
         },
-        [this](std::exception_ptr e) { bladOperacji(e); });
+        [this, pokolenie](std::exception_ptr e) {
+            if (pokolenie == FPokolenie)
+                FOtwierana = 0;
+            bladOperacji(e);
+        });
 }
 
 void TSesjaKarty::Zapisz(TTrybZapisu tryb)

@@ -38,6 +38,9 @@ public:
     // The card in the editor: its Id, -1 for a new card not stored yet, 0 before any.
     int Id() const { return FId; }
     bool JestNowa() const { return FId < 0; }
+    // The card the session is going to: one asked for and still being read, else Id(). Work
+    // that finishes later for another card must not land in the one the user is leaving.
+    int Docelowa() const { return FOtwierana ? FOtwierana : FId; }
     // The card as the screens show it, with the changes not stored yet (its Id is Id()).
     const TToDo& Karta() const { return FKarta; }
     // The card as last read or stored, and the service's version of it.
@@ -112,6 +115,7 @@ private:
     TToDo FZapisana;
     TRecordVersion FWersja;
     int FOperacje = 0;
+    int FOtwierana = 0;  // asked for by Otworz, not read yet
     // A new card is being created: a second save waits for its Id instead of creating another card.
     bool FTworzenie = false;
     std::optional<TTrybZapisu> FZapisPoUtworzeniu;

@@ -92,7 +92,7 @@ TStanEkranu& TFormToDo::Stan() { return FShell->Stan; }
 TPage* TFormToDo::Strona(TStrona strona) const { return FShell->Nawigacja().Strona(strona); }
 QAction* TFormToDo::Cta(TStrona strona) const { return FShell->Nawigacja().Cta(strona); }
 QWidget* TFormToDo::ActivePage() const { return TbctrlMain->ActiveTab(); }
-bool TFormToDo::Bezczynny() const { return FShell->Kolejka().Bezczynna(); }
+bool TFormToDo::Bezczynny() const { return FShell->Bezczynna(); }
 
 void TFormToDo::pokazPrace(bool trwa)
 {

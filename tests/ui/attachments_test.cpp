@@ -76,10 +76,10 @@ protected:
         const int id = card(c);
         start();
         form->Obszar<TCardList>()->LstvwToDosItemClick(id);
-    idle();
+        idle();
         EXPECT_EQ(form->Shell().Sesja().Id(), id);
         form->Obszar<TAttachmentPages>()->GoToFotoZEdycjiClick();
-    idle();
+        idle();
         dialogs.clear();
         return id;
     }
@@ -107,7 +107,7 @@ protected:
         b.open(QIODevice::ReadWrite);
         TAzureResponseInfo info;
         return c.DownloadBlob(KontenerZalacznikow(), name, info, b) ? b.data() : QByteArray();
-    idle();
+        idle();
     }
     TToDo stored(int id)
     {
@@ -116,9 +116,11 @@ protected:
         return c;
     }
     TAttachmentPages& pages() { return *form->Obszar<TAttachmentPages>(); }
+    // The transfers' threads, then the card's silent save they asked for.
     void waitForThreads()
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return pages().WatkiWToku() == 0; }, 20000));
+        idle();
     }
     QString thumbs() const { return pictures.path() + QStringLiteral("/MINIATURY"); }
     QString work() const { return downloads.path() + QStringLiteral("/INSTRUKCJA"); }
@@ -129,7 +131,7 @@ protected:
         pages().UstawObraz(img);
         dialogs.answer(TModalResult::Yes);
         pages().SpeedButton19->click();
-    idle();
+        idle();
         waitForThreads();
     }
 
@@ -166,7 +168,7 @@ TEST_F(AttachmentsTest, PickedFilesGoIntoThePressedSlotUnderANameByKind)
         const QByteArray data = QByteArray("treść ") + c.file;
         picker.answer(localFile(QString::fromUtf8(c.file), data));
         pages().PrzyciskZrob[c.slot - 1]->click();
-    idle();
+        idle();
         const QString name = form->Obszar<TCardEditor>()->Zalacznik(c.slot);
         ASSERT_TRUE(name.startsWith(QStringLiteral("1") + c.idLetter)) << name.toStdString();
         EXPECT_TRUE(name.endsWith(QLatin1String(c.ext)));
@@ -244,6 +246,7 @@ TEST_F(AttachmentsTest, FileDroppedOnASlotRowGoesThroughThePickedFilePath)
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(row, &drop);
+    idle();
     const QString name = form->Obszar<TCardEditor>()->Zalacznik(4);
     ASSERT_TRUE(name.endsWith(QLatin1String(".pdf")));
     EXPECT_EQ(stored(id).Foto4, name);
@@ -311,7 +314,6 @@ TEST_F(AttachmentsTest, SendFinishingAfterAnotherCardWasOpenedWritesOnlyTheCardI
     pages().UstawObraz(sent);
     dialogs.answer(TModalResult::Yes);
     pages().SpeedButton19->click();
-    idle();
     // Before the send ends: another card, another slot, another picture.
     form->Obszar<TCardList>()->LstvwToDosItemClick(idB);
     idle();
@@ -439,7 +441,7 @@ TEST_F(AttachmentsTest, ShowingDocumentsOpensTheWorkCopyOnceByEndingWithoutCase)
     openCard(k);
     for (int slot : {1, 2, 3}) {
         pages().PrzyciskPokaz[slot - 1]->click();
-    idle();
+        idle();
         waitForThreads();
     }
     EXPECT_EQ(opener.FOpened, (QStringList{work() + QStringLiteral("/ABC.PDF"), work() + QStringLiteral("/1Ewykaz.xlsx")}));
@@ -486,7 +488,7 @@ TEST_F(AttachmentsTest, PhotosSavedOnOneDayShareTheDaysFolder)
         pages().SpeedButton20->setText(label);
         dialogs.answer(TModalResult::Yes);
         pages().SpdbtnPobierz->click();
-    idle();
+        idle();
     }
     const QString day = pictures.path() + QStringLiteral("/ZRM_2025-03-05");
     EXPECT_EQ(QDir(day).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("1Adrugie.jpg"), QStringLiteral("1Apierwsze.jpg")}));
@@ -509,10 +511,10 @@ TEST_F(AttachmentsTest, SlotNamesThatLeadOutOfTheFolderAreRefusedBeforeAnyFileIs
         dialogs.clear();
         EXPECT_FALSE(PowodOdmowyNazwy(name).isEmpty());
         RunGuarded([&] { pages().DownloadBlobPlik(name); });
-    idle();
+        idle();
         pages().SpeedButton20->setText(QStringLiteral("1-") + name);
         RunGuarded([&] { pages().PobierzFoto(); });
-    idle();
+        idle();
         EXPECT_EQ(dialogs.texts(TShownDialog::Error).size(), 2);
     }
     EXPECT_TRUE(QDir(work()).isEmpty());

@@ -25,7 +25,7 @@ protected:
     void typeNewCard()
     {
         form->Obszar<TCardList>()->SpdbtnAdd->click();
-    idle();
+        idle();
         ASSERT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
         form->Obszar<TCardEditor>()->EdtMiejsc->setText(QStringLiteral("Zwoleń"));
         form->Obszar<TCardEditor>()->EdtDroga->setText(QStringLiteral("S7"));

@@ -123,10 +123,10 @@ TEST_F(UiTest, FilterTestsAsTheyAreGiven)
     for (const TCase& t : cases) {
         SCOPED_TRACE(t.field->objectName().toStdString() + " = '" + t.text.toStdString() + "'");
         l->SpdbtnZerowanie->click();
-    idle();
+        idle();
         t.field->setText(t.text);
         l->SpeedButton1->click();
-    idle();
+        idle();
         EXPECT_EQ(listedIds(), t.shown);
         EXPECT_EQ(form->Stan().LiczbaKart, t.shown.size());
     }

@@ -26,7 +26,7 @@ protected:
         startAs(QStringLiteral("U"));
         dialogs.clear();
         form->Obszar<TSettingsPage>()->Button20->click();
-    idle();
+        idle();
         ASSERT_EQ(form->ActivePage(), form->Strona(TStrona::TbiZRM));
     }
     // The card editor with a new card whose JNI is `jni`, then its "Słownik".
@@ -35,10 +35,10 @@ protected:
         startAs(QStringLiteral("U"));
         dialogs.clear();
         form->Obszar<TCardEditor>()->ActAdd();
-    idle();
+        idle();
         form->Obszar<TCardEditor>()->EdtCategory->setText(jni);
         form->Obszar<TCardEditor>()->Button1->click();
-    idle();
+        idle();
         ASSERT_EQ(form->ActivePage(), form->Strona(TStrona::TbiZRM));
     }
     void clickRow(int row)
@@ -47,7 +47,7 @@ protected:
         v->scrollTo(v->model()->index(row, 0));
         const QRect r = v->visualRect(v->model()->index(row, 0));
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
-    idle();
+        idle();
     }
 
     int a = 0, b = 0, c = 0, d = 0, e = 0;
@@ -78,10 +78,10 @@ TEST_F(DictTest, FilterRowsFoldOnlyWhatTheyShould)
     for (const TCase& t : cases) {
         SCOPED_TRACE(t.field->objectName().toStdString() + " = '" + t.text.toStdString() + "'");
         s->SpeedButton48->click();
-    idle();
+        idle();
         t.field->setText(t.text);
         s->SpeedButton39->click();
-    idle();
+        idle();
         EXPECT_EQ(listedZrm(), t.shown);
         EXPECT_EQ(form->Stan().LiczbaZRM, t.shown.size());
     }

@@ -63,7 +63,11 @@ protected:
         c.Memo1 = QStringLiteral("Zarysowania płyty.\r\nKapy do naprawy.");
         return card(c);
     }
-    void open(int id) { form->Obszar<TCardList>()->LstvwToDosItemClick(id); }
+    void open(int id)
+    {
+        form->Obszar<TCardList>()->LstvwToDosItemClick(id);
+        idle();
+    }
 
     // The dictionary editor's fields by their names, as a user finds them on the screen.
     QWidget* zrmField(const char* name)

@@ -60,7 +60,7 @@ TEST_F(UiTest, ChangePageActionsMakeThePageCurrentBeforeTheyReturn)
     };
     for (const auto& [action, page] : actions) {
         action->trigger();
-    idle();
+        idle();
         EXPECT_EQ(form->ActivePage(), page) << action->objectName().toStdString();
     }
 }
@@ -101,12 +101,12 @@ TEST_F(UiTest, BackKeyMovesOneStepByTheTable)
     };
     for (const TCase& c : cases) {
         c.from->trigger();
-    idle();
+        idle();
         c.state();
         QWidget* before = form->ActivePage();
         SCOPED_TRACE(before->objectName().toStdString());
         EXPECT_EQ(form->FormKeyUp(Qt::Key_Back, Qt::NoModifier), c.consumed);
-    idle();
+        idle();
         EXPECT_EQ(form->ActivePage(), c.to ? c.to : before);
     }
     // Any other key passes through untouched.

@@ -25,7 +25,7 @@ TEST_F(UiTest, SeparatorOneReadsCommaAndDotCoordinatesWhateverTheSystemUses)
     for (int id : {comma, dot}) {
         form->Obszar<TCardEditor>()->LblGPS->clear();
         form->Obszar<TCardList>()->LstvwToDosItemClick(id);
-    idle();
+        idle();
         EXPECT_EQ(form->Obszar<TCardEditor>()->LblGPS->text(), label) << id;
     }
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).Text.toStdString();

@@ -31,7 +31,7 @@ protected:
         startAs(kto);
         dialogs.clear();
         form->Obszar<TSettingsPage>()->Button22->click();
-    idle();
+        idle();
     }
     void clickRow(int row)
     {
@@ -203,7 +203,7 @@ TEST_F(UpraTest, DeclinedAndFailedWritesLeaveTheRecordsAndSaySo)
     EXPECT_EQ(listedUpra(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(storedUser(5).Imie, QStringLiteral("Osoba5"));
 
-    // The record is removed behind the editor's back: the save is refused, the editor keeps it.
+    // The record is removed behind the editor's back: the save says so, the editor keeps it.
     dialogs.clear();
     clickRow(3);
     ASSERT_EQ(form->Stan().FCurrentIdUpra, 4);
@@ -212,17 +212,16 @@ TEST_F(UpraTest, DeclinedAndFailedWritesLeaveTheRecordsAndSaySo)
     p->SpdbtnSaveUpra->click();
     idle();
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].Text.contains(QStringLiteral("NIE zostały zapisane"))) << dialogs.shown[0].Text.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].Text.contains(QStringLiteral("nie ma już w chmurze"))) << dialogs.shown[0].Text.toStdString();
     EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiUpraEdit));
     EXPECT_EQ(p->edtUpraImie->text(), QStringLiteral("Zmienione"));
 
-    // Deleting it now fails too, and says so.
+    // Deleting it now asks, and finds nothing left to delete: no error, the list shows it gone.
     dialogs.clear();
     dialogs.answer(TModalResult::Yes);
     p->SpdbtnDeleteUpra->click();
     idle();
-    ASSERT_EQ(dialogs.shown.size(), 2);
-    EXPECT_TRUE(dialogs.shown[1].Text.contains(QStringLiteral("NIE została usunięta"))) << dialogs.shown[1].Text.toStdString();
+    ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiUpra));
     EXPECT_EQ(listedUpra(), (QList<int>{1, 2, 3, 5, 6, 7}));
 }

@@ -67,10 +67,10 @@ protected:
     QString report(int id)
     {
         form->Obszar<TCardList>()->LstvwToDosItemClick(id);
-    idle();
+        idle();
         EXPECT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
         form->Obszar<TReportActions>()->SpdbtnRaportPdf->click();
-    idle();
+        idle();
         QElapsedTimer t;
         t.start();
         while ((form->Obszar<TReportActions>()->Trwa() || dialogs.shown.isEmpty()) && t.elapsed() < 20000)

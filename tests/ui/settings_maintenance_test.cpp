@@ -40,7 +40,7 @@ protected:
     {
         startSignedIn();
         form->Obszar<TSettingsPage>()->SpdbtnTechClick();
-    idle();
+        idle();
         ASSERT_EQ(form->ActivePage(), form->Strona(TStrona::TbiTech));
     }
     TSettingsPage& page() { return *form->Obszar<TSettingsPage>(); }
@@ -73,7 +73,7 @@ TEST_F(SettingsMaintenanceTest, UnlockNeedsTheCodeTrimmedAndSaysNothing)
         form->Obszar<TSettingsPage>()->SpdbtnTechClick();  // entering from the card list locks again
         page().edtOdblokuj->setText(QString::fromLatin1(c.typed));
         page().Button21->click();
-    idle();
+        idle();
         EXPECT_EQ(page().EdtNazTablica->echoMode() == QLineEdit::Normal, c.unlocks);
         EXPECT_EQ(!page().EdtNazTablica->isReadOnly(), c.unlocks);
         EXPECT_EQ(!page().edtID->isReadOnly(), c.unlocks);
@@ -112,7 +112,7 @@ TEST_F(SettingsMaintenanceTest, VersionCheckShowsTheFirstLineOrSaysWhyNot)
         server.ustaw(kWersja, c.reply);
         dialogs.clear();
         page().Button27->click();
-    idle();
+        idle();
         waitForDownloads();
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(dialogs.shown[0].Kind, c.kind);
@@ -134,7 +134,7 @@ TEST_F(SettingsMaintenanceTest, WithoutNetworkTheCheckAndDownloadsDoNothing)
     dialogs.clear();
     for (QPushButton* b : {page().Button27, page().Button26, page().Button28})
         b->click();
-    idle();
+        idle();
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).Text.toStdString();
     EXPECT_EQ(page().TrwajacePobierania(), 0);
@@ -158,7 +158,7 @@ TEST_F(SettingsMaintenanceTest, InstructionsDownloadMovesOnlyItsBarWhileTheWindo
         dialogs.clear();
         dialogs.answer(TModalResult::Yes);
         page().Button26->click();
-    idle();
+        idle();
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(dialogs.shown[0].Type, TMsgDlgType::Warning);
         EXPECT_EQ(dialogs.shown[0].Default, TMsgDlgBtn::No);
@@ -223,7 +223,7 @@ TEST_F(SettingsMaintenanceTest, FailedDownloadKeepsTheEarlierFile)
         dialogs.clear();
         dialogs.answer(TModalResult::Yes);
         c.button->click();
-    idle();
+        idle();
         waitForDownloads();
         EXPECT_TRUE(dialogs.texts(TShownDialog::Message).isEmpty()) << dialogs.texts(TShownDialog::Message).join('|').toStdString();
         const QStringList errors = dialogs.texts(TShownDialog::Error);

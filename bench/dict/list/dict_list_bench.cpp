@@ -15,6 +15,7 @@
 #include "ZRMDatabase.h"
 #include "ZRMListModel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -147,11 +148,11 @@ int main(int argc, char** argv)
         form.show();
         QApplication::processEvents();
         form.ZbudujStrony();
-        TDictionaryPages* s = form.Slownik;
-        form.CtaZRM->trigger();
+        TDictionaryPages* s = form.Obszar<TDictionaryPages>();
+        form.Cta(TStrona::TbiZRM)->trigger();
         QApplication::processEvents();
         s->edtSlownikFiltrMiejsc->setText(QStringLiteral("wola"));
-        form.Edytor->EdtCategory->setText(QStringLiteral("JNI%1").arg(30000000 + entries / 2));
+        form.Obszar<TCardEditor>()->EdtCategory->setText(QStringLiteral("JNI%1").arg(30000000 + entries / 2));
 
         auto timed = [&](std::vector<double>& into, const auto& what) {
             QElapsedTimer t;

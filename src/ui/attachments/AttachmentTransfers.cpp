@@ -236,7 +236,7 @@ void TAttachmentPages::PoWysylce(const TWysylka& w, const TWynikWysylki& wynik)
                                  : QString()) +
                             w.Uwaga;
     const QString blob = w.Nazwa + QStringLiteral(".jpg");
-    if (sesja.Id() != w.Karta) {
+    if (sesja.Docelowa() != w.Karta) {
         PoWysylceDoInnejKarty(w, dopisek);
     } else {
         if (w.Slot) {

@@ -58,3 +58,5 @@ void TShell::SprawdzInternet(QObject* kontekst, std::function<void(bool)> gotowe
     });
     watek->start();
 }
+
+bool TShell::Bezczynna() const { return FKolejka->Bezczynna() && FProby.isEmpty(); }

@@ -47,6 +47,8 @@ public:
     TSesjaKarty& Sesja() { return *FSesja; }
     TNawigacja& Nawigacja() { return *FNawigacja; }
     QAction* Akcja(TAkcja akcja) const { return FAkcje[static_cast<int>(akcja)]; }
+    // Nothing is on its way to the services: no queued work, no probe.
+    bool Bezczynna() const;
 
     // The connectivity probe: a connect to the configured host with its time-out, on a thread of
     // its own (not behind store calls in the queue); `gotowe` runs on the window's thread unless

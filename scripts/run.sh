@@ -51,7 +51,7 @@ fi
 if listening 10080; then
   demo_note_reused "update server on 10080" "$demo/http.pid" demo_http "serving $demo/www"
 else
-  printf 'demo installer\r\n' > "$demo/www/VELTOR/AzureZRM2.exe"
+  printf 'MZ demo installer\r\n' > "$demo/www/VELTOR/AzureZRM2.exe"
   setsid node "$here/scripts/demo_http.js" "$demo/www" 10080 >"$demo/http.log" 2>&1 < /dev/null &
   echo $! > "$demo/http.pid"
   for _ in $(seq 1 50); do listening 10080 && break; sleep 0.1; done

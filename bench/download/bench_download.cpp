@@ -1,8 +1,9 @@
 // Fetches a large installer from the demo's update server (scripts/demo_http.js on a free
 // loopback port) through the settings page's download path (a worker-thread transfer into a
-// temporary file beside the target, progress queued to the event loop) and with the curl
-// command-line tool, alternating rounds, and prints the ratio of the median times and the
-// program's peak memory growth during a download.
+// temporary file beside the target that is synced before it replaces the target, progress
+// queued to the event loop, the installer's checks) and with the curl command-line tool
+// followed by an fsync of its file (the same durability), alternating rounds, and prints the
+// ratio of the median times and the program's peak memory growth during a download.
 //   bench_download [rounds=7] [MiB=64]
 #include "BackgroundDownload.h"
 #include "BenchSupport.h"
@@ -18,6 +19,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -70,7 +74,8 @@ Ours downloadOurs(TPobieranieWTle& d, const QString& url, const QString& target,
         [&](const TPobranie& w) {
             result = w;
             loop.quit();
-        });
+        },
+        OpcjeInstalatora(url));
     loop.exec();
     Ours o;
     o.ms = t.nsecsElapsed() / 1e6;
@@ -87,6 +92,11 @@ double downloadCurl(const QString& url, const QString& target, qint64 size)
     t.start();
     const int rc = QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-sSf"), QStringLiteral("--noproxy"),
                                                               QStringLiteral("*"), QStringLiteral("-o"), target, url});
+    // Our download syncs its file before it counts as done; curl's is synced here to match.
+    const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0)
+        BenchFail(QStringLiteral("cannot sync curl's file"));
+    ::close(fd);
     const double ms = t.nsecsElapsed() / 1e6;
     if (rc != 0 || QFileInfo(target).size() != size)
         BenchFail(QStringLiteral("curl failed (exit %1)").arg(rc));
@@ -116,6 +126,8 @@ int main(int argc, char** argv)
         std::vector<quint32> block(1 << 18);
         for (qint64 done = 0; done < size; done += qint64(block.size() * 4)) {
             QRandomGenerator::global()->fillRange(block.data(), block.size());
+            if (done == 0)
+                std::memcpy(block.data(), "MZ", 2);  // what the installer check asks of its start
             f.write(reinterpret_cast<const char*>(block.data()), qint64(block.size() * 4));
         }
     }
@@ -142,8 +154,8 @@ int main(int argc, char** argv)
     std::printf("download %lld MiB from the update server on 127.0.0.1:%d, %d rounds after one warm-up\n", mib,
                 server.port(), rounds);
     for (size_t i = 0; i < ours.size(); ++i)
-        std::printf("  round %2zu  ours %7.1f ms   curl %7.1f ms\n", i + 1, ours[i], theirs[i]);
-    std::printf("program median %.1f ms (%.0f MiB/s)   curl median %.1f ms (%.0f MiB/s)   ratio of medians ours/curl "
+        std::printf("  round %2zu  ours %7.1f ms   curl+fsync %7.1f ms\n", i + 1, ours[i], theirs[i]);
+    std::printf("program median %.1f ms (%.0f MiB/s)   curl+fsync median %.1f ms (%.0f MiB/s)   ratio of medians ours/(curl+fsync) "
                 "%.2f (target <= 1.20; median of per-round ratios %.2f)\n",
                 Median(ours), double(mib) / (Median(ours) / 1000), Median(theirs), double(mib) / (Median(theirs) / 1000),
                 ratio, Median(ratios));

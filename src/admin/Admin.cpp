@@ -96,13 +96,17 @@ void TAdmin::SetUser(const TUpra& user)
                             .arg(QString::number(user.Id), QString::number(r.StatusCode), r.StatusMessage));
 }
 
-TUpraList TAdmin::ListUsers()
+TUpraList TAdmin::ListUsers(QStringList* skipped)
 {
     TDMToDo data(FConnection);
     TUpraList list;
     data.UpraList(&list);
+    if (skipped)
+        for (const TDMToDo::TPominiety& p : data.PominieteUprawnienia())
+            skipped->append(p.RowKey + QStringLiteral(": ") + p.Powod);
     return list;
 }
+
 
 void TAdmin::UploadPublic(const QStringList& files)
 {
@@ -149,6 +153,22 @@ private:
     QString FTable;
 };
 }  // namespace
+
+int TAdmin::CheckCards(const QString& cardTable)
+{
+    TOneValueStore store(cardTable);
+    TDMToDo data(FConnection, &store);
+    TToDoList cards;
+    data.ToDoList(&cards);
+    FOut << "tabela " << cardTable << ": kart na liście " << cards.size() << ", pominiętych wpisów "
+         << data.PominieteKarty().size() << Qt::endl;
+    for (const TDMToDo::TPominiety& p : data.PominieteKarty())
+        FOut << "pominięto " << p.RowKey << ": " << p.Powod << Qt::endl;
+    for (const int id : data.KartyPozaLicznikiem())
+        FOut << "karta " << id << " jest na liście, ale kolejne numery kart liczone są tylko do "
+             << TDMToDo::NajwiekszyLiczonyId << Qt::endl;
+    return static_cast<int>(data.PominieteKarty().size());
+}
 
 int TAdmin::SeedCards(const QString& cardTable, const QList<TToDo>& cards, const QString& initials)
 {

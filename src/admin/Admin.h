@@ -23,7 +23,12 @@ public:
 
     // Stores the record under its Id, replacing one that is there.
     void SetUser(const TUpra& user);
-    TUpraList ListUsers();
+    // `skipped`, when given, gets one line per entity of the table that is no permission record.
+    TUpraList ListUsers(QStringList* skipped = nullptr);
+    // Reads `cardTable` as the program does and writes how many cards it lists, then each entity
+    // it leaves out and each card whose Id the next Id is not counted from. Returns the number
+    // of entities left out.
+    int CheckCards(const QString& cardTable);
 
     // Uploads each file to the container under its file name.
     void UploadPublic(const QStringList& files);

@@ -23,7 +23,9 @@ const char* kHelp = R"(Polecenia:
   user-set --id N [...]       dodaje lub zmienia uprawnienia użytkownika N
                               (--imie --nazw --haslo --kto A|N|U --limit --typ --blokada T|N --komun
                                --ilewejsc)
-  user-list                   wypisuje uprawnienia (hasła ukryte)
+  user-list                   wypisuje uprawnienia (hasła ukryte) i wpisy tabeli, które nimi nie są
+  card-check TABELA           liczy karty tabeli TABELA i wymienia wpisy, których program nie
+                              odczyta jako kart
   upload PLIK...              wysyła pliki (np. wersja.txt, opisZRM2.pdf) do kontenera
   build-dictionary ZRM KAT    buduje KAT/mosty.db z pliku ZRM (format zrm.txt)
   user-config --dir KAT --table TABELA --id N [--haslo --imie --nazwisko --email --drogi PLIK]
@@ -200,7 +202,7 @@ int run(QCoreApplication& app)
     p.addOptions({o.account, o.keyFile, o.protocol, o.tableEndpoint, o.blobEndpoint, o.id, o.imie, o.nazw, o.nazwisko,
                   o.haslo, o.kto, o.limit, o.typ, o.blokada, o.komun, o.ilewejsc, o.dir, o.table, o.email, o.drogi,
                   o.store, o.exeName});
-    p.addPositionalArgument(QStringLiteral("polecenie"), QStringLiteral("init, user-set, user-list, upload, build-dictionary, user-config, demo"));
+    p.addPositionalArgument(QStringLiteral("polecenie"), QStringLiteral("init, user-set, user-list, card-check, upload, build-dictionary, user-config, demo"));
     if (!p.parse(app.arguments()))
         throw TUsage(p.errorText());
     if (p.isSet(QStringLiteral("help"))) {
@@ -246,10 +248,17 @@ int run(QCoreApplication& app)
         admin.SetUser(r);
         out << "zapisano uprawnienia użytkownika " << r.Id << Qt::endl;
     } else if (cmd == QStringLiteral("user-list")) {
-        for (const TUpra& u : admin.ListUsers())
+        QStringList skipped;
+        for (const TUpra& u : admin.ListUsers(&skipped))
             out << u.Id << '\t' << u.Imie << ' ' << u.Nazw << "\tkto=" << u.Kto << " limit=" << u.Limit
                 << " typ=" << u.Typ << " blokada=" << u.Blokada << " wejść=" << u.Ilewejsc
                 << " hasło=" << (u.Haslo.isEmpty() ? "brak" : "***") << Qt::endl;
+        for (const QString& s : skipped)
+            out << "pominięto " << s << Qt::endl;
+    } else if (cmd == QStringLiteral("card-check")) {
+        if (args.size() != 2)
+            throw TUsage(QStringLiteral("card-check wymaga nazwy tabeli kart"));
+        admin.CheckCards(args[1]);
     } else if (cmd == QStringLiteral("upload")) {
         if (args.size() < 2)
             throw TUsage(QStringLiteral("upload wymaga co najmniej jednego pliku"));

@@ -172,4 +172,27 @@ public:
     // The whole-file dictionary operations (import from text, copy out and in, count); null
     // where there is no dictionary.
     virtual IZRMFiles* ZRMFiles() { return nullptr; }
+    // Entities the last ToDoList met but could not read as cards (keys another tool wrote in
+    // another spelling or past the Id range); they are not in the list.
+    virtual int NieczytelneKarty() const { return 0; }
+    // The dictionary entry whose Jni equals `jni` (trimmed, letters in any case); false when none.
+    virtual bool ZRMFindByJni(const QString& jni, TZRM& entry)
+    {
+        TZRMList all;
+        ZRMList(&all);
+        for (const TZRM& e : all)
+            if (e.Jni.toString().trimmed().compare(jni.trimmed(), Qt::CaseInsensitive) == 0) {
+                entry = e;
+                return true;
+            }
+        return false;
+    }
+    // Every dictionary entry whose Jni is exactly `jni`, in Id order.
+    virtual void ZRMListJni(const QString& jni, TZRMList* list)
+    {
+        if (!list)
+            return;
+        ZRMList(list);
+        list->removeIf([&](const TZRM& e) { return e.Jni.toString() != jni; });
+    }
 };

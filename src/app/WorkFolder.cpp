@@ -1,9 +1,12 @@
 #include "WorkFolder.h"
 
 #include "Ansi.h"
+#include "Platform.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace {
@@ -43,4 +46,33 @@ std::optional<QString> PierwszyWiersz(const QByteArray& bytes)
     while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
         ++end;
     return text.left(end);
+}
+
+int UsunStarePlikiTymczasowe(const QString& folder, qint64 ageSeconds)
+{
+    // The name TAtomicFile gives its temporary file: "." + the target's name + "." + 8 hex + ".tmp".
+    static const QRegularExpression wzor(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.tmp$"));
+    const QDateTime granica = QDateTime::currentDateTimeUtc().addSecs(-ageSeconds);
+    int usuniete = 0;
+    const QFileInfoList pliki = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& f : pliki)
+        if (wzor.match(f.fileName()).hasMatch() && f.lastModified().toUTC() < granica && !f.isSymLink() &&
+            QFile::remove(f.absoluteFilePath()))
+            ++usuniete;
+    return usuniete;
+}
+
+int UsunStarePlikiTymczasoweProgramu()
+{
+    const QString pobrane = KnownFolders().sharedDownloads();
+    const QString obrazy = KnownFolders().sharedPictures();
+    QStringList foldery{QDir::currentPath()};
+    if (!pobrane.isEmpty())
+        foldery << pobrane << pobrane + QStringLiteral("/INSTRUKCJA") << pobrane + QStringLiteral("/RAPORTY");
+    if (!obrazy.isEmpty())
+        foldery << obrazy + QStringLiteral("/MINIATURY");
+    int usuniete = 0;
+    for (const QString& f : foldery)
+        usuniete += UsunStarePlikiTymczasowe(f);
+    return usuniete;
 }

@@ -16,3 +16,10 @@ void UsunPlikiPDF(const QString& folder);
 // The first line of a text file's bytes: a byte-order mark decides the encoding, without one
 // the program's single-byte code page. Empty when the text has no line at all.
 std::optional<QString> PierwszyWiersz(const QByteArray& bytes);
+
+// Removes this program's temporary files in `folder` (".<name>.<8 hex>.tmp", left behind by a
+// transfer or writer that was killed) older than `ageSeconds`. Returns how many went.
+int UsunStarePlikiTymczasowe(const QString& folder, qint64 ageSeconds = 24 * 3600);
+// The same, at start, for every folder the program writes into: its own folder, the shared
+// downloads with their INSTRUKCJA and RAPORTY, the shared pictures' MINIATURY. Returns how many went.
+int UsunStarePlikiTymczasoweProgramu();

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QImageReader>
 #include <QImageWriter>
@@ -23,7 +24,9 @@ bool konczySie(const QString& name, const char* ending)
 
 std::unique_ptr<TAzureClient> klientAzure(const TKlientZalacznikow& k)
 {
-    return std::make_unique<TAzureClient>(k.Polaczenie, apHTTPS, k.CzasOczekiwania);
+    auto client = std::make_unique<TAzureClient>(k.Polaczenie, apHTTPS, k.CzasOczekiwania);
+    client->SetProgress(k.Postep);
+    return client;
 }
 
 TWynikWysylki wyslij(const TKlientZalacznikow& klient, QByteArray dane, const QString& blob)
@@ -99,12 +102,14 @@ TWynikWysylki WyslijPlikZalacznika(const TKlientZalacznikow& klient, const QStri
     QFile plik(sciezka);
     if (!plik.open(QIODevice::ReadOnly))
         throw TAppError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(sciezka, plik.errorString()));
-    QByteArray dane = plik.readAll();
-    if (plik.error() != QFileDevice::NoError)
-        throw TAppError(QStringLiteral("Nie można odczytać pliku %1: %2").arg(sciezka, plik.errorString()));
-    plik.close();
-    TWynikWysylki w = wyslij(klient, std::move(dane), nazwa + rozszerzenie);
+    // Streamed from the file (in blocks when large), never read whole into memory.
+    TWynikWysylki w;
+    w.Blob = nazwa + rozszerzenie;
     w.Nazwa = nazwa;
+    TAzureResponseInfo info;
+    w.Ok = klientAzure(klient)->UploadBlobNew(KontenerZalacznikow(), plik, w.Blob, info);
+    if (!w.Ok)
+        w.Komunikat = info.StatusMsg;
     return w;
 }
 
@@ -137,14 +142,42 @@ TWynikWysylki ZaslepZalacznik(const TKlientZalacznikow& klient, const QImage& ob
     return wyslij(klient, KodujPng(obraz), blob);
 }
 
-QImage ObrazZDanych(const QByteArray& dane)
+QImage CzytajObraz(QImageReader& reader, const QString& nazwa, QString& powod)
+{
+    const QSize rozmiar = reader.size();
+    if (rozmiar.isValid() && qint64(rozmiar.width()) * rozmiar.height() > NajwiekszyObrazPikseli) {
+        powod = QStringLiteral("Obraz %1 ma %2 × %3 pikseli (%4 Mpx), a program otwiera obrazy do %5 Mpx.")
+                    .arg(nazwa)
+                    .arg(rozmiar.width())
+                    .arg(rozmiar.height())
+                    .arg(qint64(rozmiar.width()) * rozmiar.height() / 1'000'000)
+                    .arg(NajwiekszyObrazPikseli / 1'000'000);
+        return {};
+    }
+    // Within the bound the reader's own allocation limit must not refuse it (as "not a picture").
+    reader.setAllocationLimit(static_cast<int>(NajwiekszyObrazPikseli * 4 / (1024 * 1024) + 64));
+    QImage obraz = reader.read();
+    if (obraz.isNull()) {
+        const bool toNieObraz = reader.error() == QImageReader::UnsupportedFormatError ||
+                                reader.error() == QImageReader::InvalidDataError;
+        powod = toNieObraz ? QStringLiteral("Plik %1 nie jest obrazem.").arg(nazwa)
+                           : QStringLiteral("Nie można odczytać obrazu %1: %2").arg(nazwa, reader.errorString());
+    }
+    return obraz;
+}
+
+QImage ObrazZDanych(const QByteArray& dane, QString* powod, const QString& nazwa)
 {
     QBuffer b;
     b.setData(dane);
     b.open(QIODevice::ReadOnly);
     QImageReader r(&b);
     r.setDecideFormatFromContent(true);
-    return r.read();
+    QString why;
+    QImage obraz = CzytajObraz(r, nazwa, why);
+    if (powod)
+        *powod = why;
+    return obraz;
 }
 
 QImage PobierzObrazZalacznika(const TKlientZalacznikow& klient, const QString& blob, QString& komunikat)
@@ -156,10 +189,7 @@ QImage PobierzObrazZalacznika(const TKlientZalacznikow& klient, const QString& b
         komunikat = info.StatusMsg;
         return {};
     }
-    QImage obraz = ObrazZDanych(strumien.data());
-    if (obraz.isNull())
-        komunikat = QStringLiteral("Plik %1 nie jest obrazem.").arg(blob);
-    return obraz;
+    return ObrazZDanych(strumien.data(), &komunikat, blob);
 }
 
 QImage WczytajMiniaturePliku(const QString& sciezka, const QSize& pudelko)
@@ -172,9 +202,10 @@ QImage WczytajMiniaturePliku(const QString& sciezka, const QSize& pudelko)
     const QSize pelny = r.size();
     if (pelny.isValid() && !pelny.isEmpty())
         r.setScaledSize(pelny.scaled(pudelko, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    QImage obraz = r.read();
+    QString powod;
+    QImage obraz = CzytajObraz(r, QFileInfo(sciezka).fileName(), powod);
     if (obraz.isNull())
-        throw TAppError(QStringLiteral("Nie można wczytać miniatury %1: %2").arg(sciezka, r.errorString()));
+        throw TAppError(QStringLiteral("Nie można wczytać miniatury %1: %2").arg(sciezka, powod));
     return obraz;
 }
 

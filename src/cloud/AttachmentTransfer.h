@@ -4,6 +4,8 @@
 // (thumbnails, placeholders) the attachment screens keep.
 #pragma once
 
+class QImageReader;
+
 #include "Config.h"
 
 #include <QImage>
@@ -34,6 +36,9 @@ struct TWynikWysylki {
 struct TKlientZalacznikow {
     TStorageConnection Polaczenie;
     int CzasOczekiwania = 30;
+    // Asked during every transfer, also about once a second while nothing moves: (bytes so far,
+    // total or -1); false ends the transfer within about a second (an "Anuluj" of the window).
+    std::function<bool(qint64, qint64)> Postep;
 };
 
 // Uploads the bytes of a local file under `nazwa` + `rozszerzenie`. A file that cannot be read
@@ -51,8 +56,18 @@ TWynikWysylki ZaslepZalacznik(const TKlientZalacznikow& klient, const QImage& ob
 // service's status text (or the reason it is not a picture) in `komunikat`.
 QImage PobierzObrazZalacznika(const TKlientZalacznikow& klient, const QString& blob, QString& komunikat);
 
-// A picture decoded by content (a PNG under a ".jpg" name reads fine).
-QImage ObrazZDanych(const QByteArray& dane);
+// The largest picture the program decodes, in pixels; a file may declare any size, and the
+// decode of one declaring 30000 × 30000 would hold the window for seconds and fill memory.
+inline constexpr qint64 NajwiekszyObrazPikseli = 100'000'000;
+// Decodes the picture of `reader` (by its content) after reading its declared size: a null
+// image and a Polish reason in `powod` naming `nazwa` when it is larger than the bound (with
+// its size), when it is not a picture ("nie jest obrazem") or when it cannot be read. One rule
+// for thumbnails, the full view and the report.
+QImage CzytajObraz(QImageReader& reader, const QString& nazwa, QString& powod);
+
+// A picture decoded by content (a PNG under a ".jpg" name reads fine); null, with the reason
+// in `powod` when given, as CzytajObraz.
+QImage ObrazZDanych(const QByteArray& dane, QString* powod = nullptr, const QString& nazwa = {});
 // The picture at `sciezka` decoded already scaled to fit `pudelko`, keeping its proportions;
 // the full-size picture is never held. Throws TAppError when the file is not a readable picture.
 QImage WczytajMiniaturePliku(const QString& sciezka, const QSize& pudelko);

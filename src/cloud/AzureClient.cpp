@@ -22,6 +22,13 @@ const qint64 ListBodyLimit = 8LL * 1024 * 1024;
 // A blob downloaded into memory (a photo, a document to open) is bounded by this, and by the
 // size the reply announced.
 const qint64 MemoryDownloadLimit = 96LL * 1024 * 1024;
+// The least average rate of a transfer over any 30 s: a drip that would take days for a photo
+// ends instead of holding the user's input.
+const qint64 MinimumRate = 1024;
+const long MinimumRateWindowMs = 30000;
+// Past this size a stream goes up in blocks of this size (Put Block, then Put Block List), so
+// memory stays at one block whatever the file's size.
+const qint64 BlockSize = 4LL * 1024 * 1024;
 
 // An empty container name means the account's root container.
 QString containerRule(const QString& container)
@@ -351,6 +358,9 @@ THttpResponse TAzureClient::Perform(const TAzureCall& ACall, const char* ABody, 
     if (qobject_cast<QBuffer*>(ASink))
         req.maxSinkBytes = MemoryDownloadLimit;
     req.maxBodyBytes = ListBodyLimit;
+    req.minRateBytesPerSecond = MinimumRate;
+    req.minRateWindowMs = MinimumRateWindowMs;
+    req.progress = FProgress;
     THttpResponse resp = HttpPerform(req);
     if (!resp.transportOk)
         throw TAppError(QStringLiteral("Błąd połączenia z magazynem Azure: %1").arg(resp.transportError));
@@ -371,19 +381,70 @@ bool TAzureClient::PutBlock(const QString& AContainer, const QString& ABlobName,
     return succeeded(resp);
 }
 
+bool TAzureClient::PutBlocks(const QString& AContainer, const QString& ABlobName, QIODevice& AStream, qint64 ASize,
+                             TAzureResponseInfo& AResponseInfo)
+{
+    const QByteArray path = blobPath(AContainer, ABlobName);
+    QByteArray block(static_cast<qsizetype>(std::min(BlockSize, ASize)), Qt::Uninitialized);
+    QByteArray list = "<?xml version=\"1.0\" encoding=\"utf-8\"?><BlockList>";
+    qint64 sent = 0;
+    for (int n = 0; sent < ASize; ++n) {
+        const qint64 want = std::min<qint64>(block.size(), ASize - sent);
+        qint64 got = 0;
+        while (got < want) {
+            const qint64 r = AStream.read(block.data() + got, want - got);
+            if (r <= 0)
+                throw TAppError(QStringLiteral("Nie można odczytać danych do wysłania: %1").arg(AStream.errorString()));
+            got += r;
+        }
+        // Ids of one length for every block of the blob, as the service asks.
+        const QByteArray id = QByteArray("blok-%1").replace("%1", QByteArray::number(n).rightJustified(6, '0')).toBase64();
+        TAzureCall call;
+        call.Method = "PUT";
+        call.Path = path;
+        call.Query = {{"comp", QStringLiteral("block")}, {"blockid", QString::fromLatin1(id)}};
+        call.Headers = {{"Content-Length", QByteArray::number(want)}};
+        const THttpResponse resp = Perform(call, block.constData(), want, true, nullptr);
+        fillInfo(resp, AResponseInfo);
+        if (!succeeded(resp))
+            return false;
+        list += "<Latest>" + id + "</Latest>";
+        sent += want;
+    }
+    list += "</BlockList>";
+    TAzureCall call;
+    call.Method = "PUT";
+    call.Path = path;
+    call.Query = {{"comp", QStringLiteral("blocklist")}};
+    call.Headers = {{"Content-Length", QByteArray::number(list.size())}};
+    const THttpResponse resp = Perform(call, list.constData(), list.size(), true, nullptr);
+    fillInfo(resp, AResponseInfo);
+    return succeeded(resp);
+}
+
 bool TAzureClient::UploadBlob(const QString& AContainer, const QString& ASourceFilePath, const QString& ABlobName,
                               TAzureResponseInfo& AResponseInfo)
 {
     AResponseInfo.StatusMsg.clear();
-    const QString blob = blobRule(ABlobName.isEmpty() ? ASourceFilePath : ABlobName);
+    const QString blob = ABlobName.isEmpty() ? ASourceFilePath : ABlobName;
     QFile file(ASourceFilePath);
     if (!file.open(QIODevice::ReadOnly))
         throw TAppError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(ASourceFilePath, file.errorString()));
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TAppError(QStringLiteral("Nie można odczytać pliku %1: %2").arg(ASourceFilePath, file.errorString()));
-    file.close();
-    return PutBlock(containerRule(AContainer), blob, content.constData(), content.size(), AResponseInfo);
+    // Failures throw here, as every request of this client does; only the stream uploads turn
+    // them into a refusal.
+    return SendStream(containerRule(AContainer), blobRule(blob), file, file.size(), AResponseInfo);
+}
+
+bool TAzureClient::SendStream(const QString& AContainer, const QString& ABlobName, QIODevice& AStream, qint64 ASize,
+                              TAzureResponseInfo& AResponseInfo)
+{
+    // A stream past one block goes up in blocks: memory stays flat in its size.
+    if (ASize > BlockSize)
+        return PutBlocks(AContainer, ABlobName, AStream, ASize, AResponseInfo);
+    const QByteArray copy = AStream.read(ASize);
+    if (copy.size() != ASize)
+        throw TAppError(QStringLiteral("Nie można odczytać danych do wysłania: %1").arg(AStream.errorString()));
+    return PutBlock(AContainer, ABlobName, copy.constData(), ASize, AResponseInfo);
 }
 
 bool TAzureClient::UploadStream(const QString& AContainer, QIODevice& AStream, const QString& ABlobName,
@@ -399,22 +460,16 @@ bool TAzureClient::UploadStream(const QString& AContainer, QIODevice& AStream, c
         }
         const QString container = containerRule(AContainer);
         const QString blob = blobRule(ABlobName);
-        const char* data = nullptr;
-        QByteArray copy;
         if (const auto* buffer = qobject_cast<QBuffer*>(&AStream)) {
             // A memory stream is sent from its own bytes: a large photo is not held twice.
-            data = buffer->data().constData();
+            const char* data = buffer->data().constData();
             if (AStream.isOpen())
                 AStream.seek(size);
-        } else {
-            if (!AStream.isReadable() || !AStream.seek(0))
-                throw TAppError(QStringLiteral("Nie można odczytać danych do wysłania."));
-            copy = AStream.read(size);
-            if (copy.size() != size)
-                throw TAppError(QStringLiteral("Nie można odczytać danych do wysłania: %1").arg(AStream.errorString()));
-            data = copy.constData();
+            return PutBlock(container, blob, data, size, AResponseInfo);
         }
-        return PutBlock(container, blob, data, size, AResponseInfo);
+        if (!AStream.isReadable() || !AStream.seek(0))
+            throw TAppError(QStringLiteral("Nie można odczytać danych do wysłania."));
+        return SendStream(container, blob, AStream, size, AResponseInfo);
     } catch (const std::exception& e) {
         catchInto(AResponseInfo, errorText(e));
     } catch (...) {

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QBuffer;
@@ -62,6 +63,9 @@ public:
     void SetConnectionTimeOut(int AValue) { FConnectionTimeOut = AValue; }
     // The settings every request is made over.
     const TStorageConnection& Connection() const { return *FAzureConnection; }
+    // Called for every request while its body moves, and about once a second while nothing does:
+    // (bytes so far, total or -1). Returning false ends the transfer (it then fails with an error).
+    void SetProgress(std::function<bool(qint64, qint64)> AProgress) { FProgress = std::move(AProgress); }
 
     bool UploadBlob(const QString& AContainer, const QString& ASourceFilePath, const QString& ABlobName,
                     TAzureResponseInfo& AResponseInfo);
@@ -111,6 +115,10 @@ private:
                   TAzureResponseInfo& AResponseInfo);
     bool UploadStream(const QString& AContainer, QIODevice& AStream, const QString& ABlobName,
                       TAzureResponseInfo& AResponseInfo);
+    bool SendStream(const QString& AContainer, const QString& ABlobName, QIODevice& AStream, qint64 ASize,
+                    TAzureResponseInfo& AResponseInfo);
+    bool PutBlocks(const QString& AContainer, const QString& ABlobName, QIODevice& AStream, qint64 ASize,
+                   TAzureResponseInfo& AResponseInfo);
     bool CopyFromPath(const QByteArray& ASourcePath, const QString& ATargetContainer, const QString& ATargetBlobName,
                       TAzureResponseInfo& AResponseInfo, QByteArray* ACopyStatus);
     bool AwaitCopy(const QString& ATargetContainer, const QString& ATargetBlobName, QByteArray ACopyStatus,
@@ -126,4 +134,5 @@ private:
     QString FAzureAccountKey;
     TAzureProtocol FAzureProtocol = apHTTP;
     qint32 FConnectionTimeOut = 0;
+    std::function<bool(qint64, qint64)> FProgress;
 };

@@ -37,7 +37,7 @@ TPobieranieWTle::~TPobieranieWTle()
 }
 
 void TPobieranieWTle::Pobierz(const QString& url, const QString& target, TPostep postep, TKoniec koniec,
-                              long connectTimeoutMs)
+                              TOpcjePobrania opcje)
 {
     auto z = std::make_shared<TZadanie>();
     // Forget transfers that have ended.
@@ -67,20 +67,29 @@ void TPobieranieWTle::Pobierz(const QString& url, const QString& target, TPostep
         return true;
     };
 
-    std::packaged_task<void()> praca([this, z, url, target, postepWatku, koniec, connectTimeoutMs] {
-        const TPobranie wynik = PobierzDoPliku(url, target, postepWatku, connectTimeoutMs);
-        std::lock_guard<std::mutex> lock(z->FStraz);
-        if (z->FOdlaczone)
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, wynik, koniec] {
-                --FTrwajace;
-                if (koniec)
-                    koniec(wynik);
-            },
-            Qt::QueuedConnection);
-    });
-    z->FKoniecWatku = praca.get_future();
-    std::thread(std::move(praca)).detach();
+    // The thread owns its function and the promise; the task's state keeps only the outcome,
+    // so nothing that holds the task is held by the task once the thread has ended.
+    std::promise<void> koniecWatku;
+    z->FKoniecWatku = koniecWatku.get_future();
+    std::thread([this, z, url, target, postepWatku, koniec, opcje = std::move(opcje), koniecWatku = std::move(koniecWatku)]() mutable {
+        TPobranie wynik;
+        try {
+            wynik = PobierzDoPliku(url, target, postepWatku, opcje);
+        } catch (const std::exception& e) {
+            wynik.Komunikat = QString::fromUtf8(e.what());
+        }
+        {
+            std::lock_guard<std::mutex> lock(z->FStraz);
+            if (!z->FOdlaczone)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, wynik, koniec] {
+                        --FTrwajace;
+                        if (koniec)
+                            koniec(wynik);
+                    },
+                    Qt::QueuedConnection);
+        }
+        koniecWatku.set_value();
+    }).detach();
 }

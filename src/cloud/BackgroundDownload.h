@@ -26,7 +26,7 @@ public:
 
     // Starts one download; `koniec` runs exactly once unless this object goes away first.
     void Pobierz(const QString& url, const QString& target, TPostep postep, TKoniec koniec,
-                 long connectTimeoutMs = 10000);
+                 TOpcjePobrania opcje = {});
     // Transfers started and not yet reported as ended.
     int Trwajace() const { return FTrwajace; }
 

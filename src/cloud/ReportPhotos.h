@@ -6,8 +6,10 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 // The picture of `blobName`, at most `maxSide` pixels on its longer side; a null image and a
-// Polish reason in `why` when it cannot be fetched or decoded.
+// Polish reason in `why` when it cannot be fetched (the service away included) or decoded.
+// `goOn`, when given, is asked about once a second during the fetch; false ends it.
 QImage PobierzObrazBlobu(const TStorageConnection& connection, const QString& blobName, QString& why,
-                         int maxSide = 1600, int timeoutMs = 30000);
+                         int maxSide = 1600, int timeoutSeconds = 30, const std::function<bool()>& goOn = {});

@@ -141,8 +141,15 @@ TLiniaPolecen CzytajLiniePolecen(const QStringList& argumenty)
         if (plik.isEmpty())
             return blad(QStringLiteral("opcja --nmea wymaga nazwy pliku"));
         const QFileInfo f(plik);
-        if (!f.isFile())
+        // Only a regular file: a folder or a pipe is there, but is no recording to play.
+        if (!f.exists() && !f.isSymLink())
             return blad(QStringLiteral("nie ma pliku NMEA: %1").arg(plik));
+        if (f.isDir())
+            return blad(QStringLiteral("%1 jest folderem, a nie plikiem NMEA").arg(plik));
+        if (!f.isFile())
+            return blad(QStringLiteral("%1 nie jest zwykłym plikiem (np. jest potokiem lub urządzeniem), a zapis NMEA "
+                                       "musi być plikiem")
+                            .arg(plik));
         l.PlikNmea = f.absoluteFilePath();
     }
     if (p.isSet(QStringLiteral("mapy"))) {

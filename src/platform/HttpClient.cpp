@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <curl/curl.h>
 #include <cstring>
+#include <deque>
 #include <memory>
 
 namespace {
@@ -58,6 +59,10 @@ struct Exchange {
     qint64 markBytes = 0;
     qint64 markMs = 0;
     bool stalled = false;
+    // The average-rate guard: (time, bytes moved) samples reaching one window back.
+    std::deque<std::pair<qint64, qint64>> samples;
+    bool tooSlow = false;
+    qint64 lastProgressMs = 0;
     QElapsedTimer clock{};
 
     bool success() const { return resp->status >= 200 && resp->status < 300; }
@@ -114,20 +119,55 @@ size_t onWrite(char* data, size_t size, size_t n, void* user)
         ex->resp->body.append(data, static_cast<qsizetype>(len));
     }
     ex->received += static_cast<qint64>(len);
-    if (ex->req->progress && !ex->req->progress(ex->received, ex->total)) {
-        ex->cancelled = true;
-        return 0;
+    if (ex->req->progress) {
+        ex->lastProgressMs = ex->clock.elapsed();
+        if (!ex->req->progress(ex->received, ex->total)) {
+            ex->cancelled = true;
+            return 0;
+        }
     }
     return len;
 }
 
-// Called by libcurl while it waits as well as while data moves.
+// True when the bytes moved over the last full window fall below the least average rate.
+bool belowRate(Exchange* ex, qint64 now)
+{
+    const qint64 rate = ex->req->minRateBytesPerSecond;
+    const qint64 window = ex->req->minRateWindowMs;
+    if (rate <= 0 || window <= 0)
+        return false;
+    if (ex->samples.empty() || now - ex->samples.back().first >= 100)
+        ex->samples.emplace_back(now, ex->moved);
+    // Keep one sample at or before the window's start, none older.
+    while (ex->samples.size() > 1 && ex->samples[1].first <= now - window)
+        ex->samples.pop_front();
+    const auto& [since, movedThen] = ex->samples.front();
+    if (now - since < window)
+        return false;
+    return (ex->moved - movedThen) * 1000 < rate * (now - since);
+}
+
+// Called by libcurl while it waits as well as while data moves (at least about once a second).
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     auto* ex = static_cast<Exchange*>(user);
-    if (ex->stallMs > 0 && ex->clock.elapsed() - ex->markMs >= ex->stallMs) {
+    const qint64 now = ex->clock.elapsed();
+    if (ex->stallMs > 0 && now - ex->markMs >= ex->stallMs) {
         ex->stalled = true;
         return 1;
+    }
+    if (belowRate(ex, now)) {
+        ex->tooSlow = true;
+        return 1;
+    }
+    // Ask the caller whether to go on even when no body moves; not on every call while it does.
+    if (ex->req->progress && now - ex->lastProgressMs >= 500) {
+        ex->lastProgressMs = now;
+        const bool sending = ex->upSize > 0 && ex->upPos < ex->upSize;
+        if (!(sending ? ex->req->progress(ex->upPos, ex->upSize) : ex->req->progress(ex->received, ex->total))) {
+            ex->cancelled = true;
+            return 1;
+        }
     }
     return 0;
 }
@@ -212,6 +252,7 @@ THttpResponse HttpPerform(const THttpRequest& req)
     // the progress callback below asks for real progress within the limit instead.
     ex.stallMs = req.stallTimeoutMs > 0 ? req.stallTimeoutMs : req.lowSpeedSeconds * 1000L;
     ex.clock.start();
+    ex.samples.emplace_back(0, 0);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &ex);
@@ -249,17 +290,30 @@ THttpResponse HttpPerform(const THttpRequest& req)
         resp.transportOk = false;
         resp.body.clear();
         if (ex.sinkFailed) {
-            resp.transportError = QStringLiteral("Błąd zapisu pobieranych danych.");
+            // The writer's reason ("brak miejsca na dysku") is what the user can act on.
+            const QString why = req.sink ? req.sink->errorString() : QString();
+            resp.transportError = why.isEmpty() || why == QLatin1String("Unknown error")
+                                      ? QStringLiteral("Błąd zapisu pobieranych danych.")
+                                      : QStringLiteral("Błąd zapisu pobieranych danych: %1.").arg(why);
         } else if (ex.tooLarge) {
+            const qint64 limit = req.sink ? req.maxSinkBytes : req.maxBodyBytes;
             resp.transportError =
-                QStringLiteral("Odpowiedź serwera jest większa, niż program może przyjąć (ponad %1 MiB).")
-                    .arg(qMax<qint64>(1, (req.sink ? req.maxSinkBytes : req.maxBodyBytes) >> 20));
+                QStringLiteral("Odpowiedź serwera jest większa, niż program może przyjąć (ponad %1).")
+                    .arg(limit >= (1 << 20) ? QStringLiteral("%1 MiB").arg(limit >> 20)
+                                            : QStringLiteral("%1 KiB").arg(qMax<qint64>(1, limit >> 10)));
         } else if (ex.stalled) {
             resp.timedOut = true;
             resp.transportError =
                 QStringLiteral("Serwer przestał przesyłać dane: przez %1 s nie nadeszło nic więcej, więc przerwano "
                                "połączenie.")
                     .arg(QString::number(ex.stallMs / 1000.0, 'g', 3));
+        } else if (ex.tooSlow) {
+            resp.timedOut = true;
+            resp.transportError =
+                QStringLiteral("Serwer przesyła dane zbyt wolno: przez %1 s nadchodziło średnio mniej niż %2 B/s, więc "
+                               "przerwano połączenie.")
+                    .arg(QString::number(req.minRateWindowMs / 1000.0, 'g', 3))
+                    .arg(req.minRateBytesPerSecond);
         } else if (ex.cancelled) {
             resp.transportError = QStringLiteral("Przerwano pobieranie.");
         } else {

@@ -28,12 +28,18 @@ struct THttpRequest {
     // HttpProgressBytes in that time ends, so neither a dead peer nor a drip keeps it going.
     long lowSpeedSeconds = 60;
     long stallTimeoutMs = 0;     // the same limit in milliseconds; wins over lowSpeedSeconds when set
+    // The least average rate over any `minRateWindowMs` of the exchange (0 = none): a drip of a
+    // few bytes a second passes the stall limit above but would take days for a photo.
+    qint64 minRateBytesPerSecond = 0;
+    long minRateWindowMs = 30000;
     // The most a successful body may hold in memory (THttpResponse::body), and the most that
     // may go to `sink` (0 = bounded by the sink itself, e.g. a file). A body past its bound
     // ends the request with an error. Error replies are never held beyond HttpErrorBodyLimit.
     qint64 maxBodyBytes = 64LL * 1024 * 1024;
     qint64 maxSinkBytes = 0;
-    // Called while the response body arrives: (bytes so far, total or -1). Returning false aborts.
+    // Called while the body moves: (bytes so far, total or -1), for the response body, or for the
+    // request body while one is sent. Also called about once a second while nothing moves, so a
+    // caller that returns false ends even a silent transfer within about a second.
     std::function<bool(qint64, qint64)> progress;
 };
 

@@ -81,27 +81,41 @@ void takeFields(TRecord& rec, const QJsonObject& obj, const TField<TRecord> (&fi
 
 // The Id an entity can be addressed by: its RowKey as a decimal number, and only when both keys
 // are exactly the keys that Id makes. Anything else (keys written by another tool) would make a
-// read, update or delete of that Id reach a different entity.
-std::optional<int> addressableId(const QJsonObject& obj)
+// read, update or delete of that Id reach a different entity; `why` then says what is wrong.
+std::optional<int> addressableId(const QJsonObject& obj, QString* why = nullptr)
 {
+    const auto refuse = [why](const QString& reason) -> std::optional<int> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
     const QJsonValue rk = obj.value(QLatin1StringView("RowKey"));
     if (!rk.isString())
-        return std::nullopt;
+        return refuse(QStringLiteral("brak klucza RowKey"));
     const QString key = rk.toString();
     if (key.isEmpty() || key.size() > 10)
-        return std::nullopt;
+        return refuse(QStringLiteral("klucz nie jest numerem karty"));
     qint64 n = 0;
     for (const QChar c : key) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
+            return refuse(QStringLiteral("klucz nie jest numerem karty"));
         n = n * 10 + (c.unicode() - '0');
     }
     if (n > std::numeric_limits<int>::max())
-        return std::nullopt;
+        return refuse(QStringLiteral("numer poza zakresem"));
     const int id = static_cast<int>(n);
-    if (keyOf(id) != key || obj.value(QLatin1StringView("PartitionKey")).toString() != key)
-        return std::nullopt;
+    if (keyOf(id) != key)
+        return refuse(QStringLiteral("klucz zapisany inaczej niż „%1”").arg(keyOf(id)));
+    if (obj.value(QLatin1StringView("PartitionKey")).toString() != key)
+        return refuse(QStringLiteral("PartitionKey różny od RowKey"));
     return id;
+}
+
+// How a stored key is shown in a report: as it is, quoted, so spaces and signs stay visible.
+QString keyText(const QJsonObject& obj)
+{
+    const QJsonValue rk = obj.value(QLatin1StringView("RowKey"));
+    return QStringLiteral("„%1”").arg(rk.isString() ? rk.toString() : QString());
 }
 
 [[noreturn]] void throwNoService(const QString& why)
@@ -294,21 +308,30 @@ void TDMToDo::ToDoList(TToDoList* list)
         return;
     // The list changes only once the table was read: a failed read keeps what was shown.
     TToDoList cards;
+    QList<TPominiety> skipped;
+    QList<int> uncounted;
     qint64 maxId = MaxId;
     const TTableResponse r = TableService->QueryEntities(FTableName, [&](const QJsonObject& obj) {
-        const std::optional<int> id = addressableId(obj);
-        if (!id)
+        QString why;
+        const std::optional<int> id = addressableId(obj, &why);
+        if (!id) {
+            skipped.append({keyText(obj), why});
             return;
+        }
         TToDo& card = cards.emplace_back();
         card.Id = *id;
         takeFields(card, obj, kToDoFields);
-        if (*id > maxId)
+        if (*id > NajwiekszyLiczonyId)
+            uncounted.append(*id);
+        else if (*id > maxId)
             maxId = *id;
     });
     // Only a missing table is an empty list; every other refusal is a failure.
     if (!r.ok())
         checkRead(r, QStringLiteral("listy kart"));
     MaxId = maxId;
+    FPominieteKarty = std::move(skipped);
+    FKartyPozaLicznikiem = std::move(uncounted);
     *list = std::move(cards);
 }
 
@@ -391,20 +414,25 @@ void TDMToDo::UpraList(TUpraList* list)
     if (!list)
         return;
     TUpraList records;
+    QList<TPominiety> skipped;
     qint64 maxId = MaxIdUpra;
     const TTableResponse r = TableServiceUpra->QueryEntities(FUpraTable, [&](const QJsonObject& obj) {
-        const std::optional<int> id = addressableId(obj);
-        if (!id)
+        QString why;
+        const std::optional<int> id = addressableId(obj, &why);
+        if (!id) {
+            skipped.append({keyText(obj), why});
             return;
+        }
         TUpra& rec = records.emplace_back();
         rec.Id = *id;
         takeFields(rec, obj, kUpraFields);
-        if (*id > maxId)
+        if (*id > maxId && *id <= NajwiekszyLiczonyId)
             maxId = *id;
     });
     if (!r.ok())
         checkRead(r, QStringLiteral("listy uprawnień"));
     MaxIdUpra = maxId;
+    FPominieteUprawnienia = std::move(skipped);
     *list = std::move(records);
 }
 

@@ -26,12 +26,15 @@ public:
     bool ToDoUpdate(const TToDo& card) override;
     bool ToDoDelete(int id) override;
     void ToDoList(TToDoList* list) override;
+    int NieczytelneKarty() const override { return static_cast<int>(FPominieteKarty.size()); }
 
     int ZRMCreate(const TZRM& entry) override;
     bool ZRMRead(int id, TZRM& entry) override;
     bool ZRMUpdate(const TZRM& entry) override;
     bool ZRMDelete(int id) override;
     void ZRMList(TZRMList* list) override;
+    bool ZRMFindByJni(const QString& jni, TZRM& entry) override { return FDictionary->ZRMFindByJni(jni, entry); }
+    void ZRMListJni(const QString& jni, TZRMList* list) override { FDictionary->ZRMListJni(jni, list); }
 
     int UpraCreate(const TUpra& record) override;
     bool UpraRead(int id, TUpra& record) override;
@@ -64,6 +67,20 @@ public:
     qint64 NextToDoId();
     qint64 NextUpraId();
 
+    // An entity a list met and left out or did not count: its keys as stored and why.
+    struct TPominiety {
+        QString RowKey;
+        QString Powod;
+    };
+    // Of the last ToDoList / UpraList: entities not read as records, and records read whose Id
+    // is past NajwiekszyLiczonyId (listed, but the next Id is not counted from them).
+    const QList<TPominiety>& PominieteKarty() const { return FPominieteKarty; }
+    const QList<TPominiety>& PominieteUprawnienia() const { return FPominieteUprawnienia; }
+    const QList<int>& KartyPozaLicznikiem() const { return FKartyPozaLicznikiem; }
+    // Ids the counters follow: one stray key near the integer limit (written by another tool)
+    // must not leave no room for the team's next records.
+    static constexpr int NajwiekszyLiczonyId = 999999999;
+
     TStorageConnection AzureConnectionInfo1;  // card table
     TStorageConnection AzureConnectionInfo2;  // permission table
     std::unique_ptr<TTableClient> TableService;
@@ -78,6 +95,9 @@ private:
     QString FTableName;
     QString FUpraTable = QStringLiteral("Uprawnienia");
     std::unique_ptr<TZRMDatabase> FDictionary;
+    QList<TPominiety> FPominieteKarty;
+    QList<TPominiety> FPominieteUprawnienia;
+    QList<int> FKartyPozaLicznikiem;
 };
 
 // The process's data module, set by the program's entry (SetToDoData). Throws TAppError when

@@ -12,9 +12,12 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -375,7 +378,14 @@ void CopyDictionaryRows(TSqliteDb& from, const QString& toPath)
     TSqliteTransaction transaction(to);
     TSqliteStmt insert(to, kZRMInsert);
     const QStringList names = TextColumnNames();
-    TSqliteStmt select(from, ("SELECT Id, " + names.join(QStringLiteral(", ")).toLatin1() + " FROM mosty ORDER BY Id").constData());
+    // Each value cut to its record field's width: the copy holds what a record can, and a
+    // huge value in one row does not weigh on every later read of the dictionary.
+    QStringList cut;
+    TZRM probe;
+    ForEachField(probe, [&](const char* column, const char*, auto& field) {
+        cut << QStringLiteral("substr(%1, 1, %2)").arg(QLatin1String(column)).arg(std::remove_reference_t<decltype(field)>::Width);
+    });
+    TSqliteStmt select(from, ("SELECT Id, " + cut.join(QStringLiteral(", ")).toLatin1() + " FROM mosty ORDER BY Id").constData());
     std::array<int, kTextFields> params{};
     for (size_t i = 0; i < kTextFields; ++i)
         params[i] = insert.param((":" + names[static_cast<qsizetype>(i)].toLatin1()).constData());
@@ -391,6 +401,51 @@ void CopyDictionaryRows(TSqliteDb& from, const QString& toPath)
     }
     insert.finalize();
     transaction.commit();
+}
+
+// What the engine's failure on the file `shown` means, in Polish; `path` finds a journal or a
+// write-ahead log beside it.
+QString SqliteReadFailure(const QString& shown, const QString& path, const TSqliteError& e)
+{
+    const int primary = e.code() & 0xFF;
+    const bool journal = QFileInfo::exists(path + QStringLiteral("-journal"));
+    const bool wal = QFileInfo::exists(path + QStringLiteral("-wal"));
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        return QStringLiteral("Plik %1 nie jest słownikiem ZRM: plik jest uszkodzony albo nie jest bazą danych.").arg(shown);
+    if ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) && (journal || wal))
+        return QStringLiteral("Nie można odczytać pliku %1: obok niego jest zapis, którego program, który go tworzył, "
+                              "nie dokończył (%2), a tego zapisu nie można tu dokończyć (np. folder jest tylko do "
+                              "odczytu). Otwórz plik w programie, który go zapisywał, albo skopiuj go razem z plikiem "
+                              "%2 do folderu z prawem zapisu.")
+            .arg(shown, QFileInfo(path).fileName() + (journal ? QStringLiteral("-journal") : QStringLiteral("-wal")));
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return QStringLiteral("Nie można odczytać pliku %1: używa go teraz inny program. Spróbuj za chwilę.").arg(shown);
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_AUTH)
+        return QStringLiteral("Nie można otworzyć pliku %1 (brak dostępu albo plik jest niedostępny).").arg(shown);
+    if (primary == SQLITE_IOERR)
+        return QStringLiteral("Nie można odczytać pliku %1: błąd odczytu dysku.").arg(shown);
+    if (primary == SQLITE_NOMEM)
+        return QStringLiteral("Nie można odczytać pliku %1: zabrakło pamięci.").arg(shown);
+    return QStringLiteral("Nie można odczytać pliku %1 (błąd bazy danych nr %2).").arg(shown).arg(e.code());
+}
+
+// The same for a write into the program's file `shown` (through its temporary copy, whose
+// name means nothing to the user).
+QString SqliteWriteFailure(const QString& shown, const TSqliteError& e)
+{
+    const int primary = e.code() & 0xFF;
+    QString why;
+    if (primary == SQLITE_FULL)
+        why = QStringLiteral("brak miejsca na dysku");
+    else if (primary == SQLITE_IOERR)
+        why = QStringLiteral("błąd zapisu na dysku (np. brak miejsca albo przekroczony rozmiar pliku)");
+    else if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM)
+        why = QStringLiteral("brak prawa zapisu w folderze programu");
+    else if (primary == SQLITE_NOMEM)
+        why = QStringLiteral("zabrakło pamięci");
+    else
+        why = QStringLiteral("błąd bazy danych nr %1").arg(e.code());
+    return QStringLiteral("Nie można zapisać pliku %1: %2. Słownik pozostał bez zmian.").arg(shown, why);
 }
 
 QString DownloadsMostyDb()
@@ -538,6 +593,40 @@ void TZRMDatabase::ZRMList(TZRMList* list)
     }
 }
 
+bool TZRMDatabase::ZRMFindByJni(const QString& jni, TZRM& entry)
+{
+    TSqliteDb& db = FImpl->Conn();
+    // Letters compare without case (ASCII, as the codes are written); blanks around are ignored.
+    TSqliteStmt q(db, "SELECT * FROM mosty WHERE trim(Jni) = trim(:Jni) COLLATE NOCASE ORDER BY Id LIMIT 1");
+    const QByteArray key = jni.trimmed().toUtf8();
+    q.bindTextStatic(q.param(":Jni"), std::string_view(key.constData(), static_cast<size_t>(key.size())));
+    if (!q.step())
+        return false;
+    TZRM z;
+    z.Id = q.columnInt(q.column("Id"));
+    ReadTextFields(q, TextColumns(q), z);
+    entry = z;
+    return true;
+}
+
+void TZRMDatabase::ZRMListJni(const QString& jni, TZRMList* list)
+{
+    if (!list)
+        return;
+    list->clear();
+    TSqliteDb& db = FImpl->Conn();
+    TSqliteStmt q(db, "SELECT * FROM mosty WHERE Jni = :Jni ORDER BY Id");
+    const QByteArray key = jni.toUtf8();
+    q.bindTextStatic(q.param(":Jni"), std::string_view(key.constData(), static_cast<size_t>(key.size())));
+    const int idCol = q.column("Id");
+    const TColumns cols = TextColumns(q);
+    while (q.step()) {
+        TZRM& z = list->emplace_back();
+        z.Id = q.columnInt(idCol);
+        ReadTextFields(q, cols, z);
+    }
+}
+
 int TZRMDatabase::Count()
 {
     TSqliteStmt q(FImpl->Conn(), "SELECT COUNT(*) FROM mosty");
@@ -572,9 +661,14 @@ int TZRMDatabase::ImportZRMzTxt()
         std::array<size_t, kTextFields + 1> ends{};
         // The file streams into the open transaction: any failure on the way rolls back to the
         // dictionary as it was.
+        int entries = 0;
         ForEachFileLine(file, path, [&](int number, QStringView line) {
             lineNo = number;
             const std::array<QStringView, kTextFields> fields = SplitLine(line);
+            // A line with no field (blank, or separators only) is no entry.
+            if (std::all_of(fields.begin(), fields.end(), [](QStringView f) { return TrimBlanks(f).isEmpty(); }))
+                return;
+            ++entries;
             buf.clear();
             for (size_t i = 0; i < kTextFields; ++i) {
                 ZRMText::AppendUtf16AsUtf8(fields[i], buf);
@@ -587,7 +681,7 @@ int TZRMDatabase::ImportZRMzTxt()
         });
         insert.finalize();
         transaction.commit();
-        return lineNo;
+        return entries;
     } catch (const TSqliteError& e) {
         const QString where = lineNo > 0 ? QStringLiteral(" w wierszu %1").arg(lineNo) : QString();
         throw TAppError(QStringLiteral("Import z pliku %1 przerwany%2, słownik pozostał bez zmian: %3")
@@ -643,18 +737,22 @@ QString TZRMDatabase::ImportMostyDb()
         }
         // Read through the engine, which also sees rows still in the source's write-ahead log.
         TSqliteDb source;
-        source.open(k.Zrodlo, TSqliteDb::TMode::ReadOnly);
         QString why;
         try {
+            source.open(k.Zrodlo, TSqliteDb::TMode::ReadOnly);
             why = WhyNotADictionary(source);
         } catch (const TSqliteError& e) {
-            why = e.message();
+            throw TAppError(SqliteReadFailure(shown, k.Zrodlo, e));
         }
         if (!why.isEmpty())
             throw TAppError(QStringLiteral("Plik %1 nie jest słownikiem ZRM: %2").arg(shown, why));
         TAtomicFile target(k.Cel);
         target.open();
-        CopyDictionaryRows(source, target.tempPath());
+        try {
+            CopyDictionaryRows(source, target.tempPath());
+        } catch (const TSqliteError& e) {
+            throw TAppError(SqliteWriteFailure(QDir::toNativeSeparators(k.Cel), e));
+        }
         source.close();
         for (const char* suffix : {"-journal", "-wal", "-shm"})
             QFile::remove(k.Cel + QLatin1String(suffix));

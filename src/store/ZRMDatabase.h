@@ -23,6 +23,10 @@ public:
     bool ZRMUpdate(const TZRM& entry);
     bool ZRMDelete(int id);
     void ZRMList(TZRMList* list);
+    // One query each instead of the whole list: the first entry (by Id) whose Jni matches
+    // `jni` trimmed, letters in any case; and every entry whose Jni is exactly `jni`.
+    bool ZRMFindByJni(const QString& jni, TZRM& entry);
+    void ZRMListJni(const QString& jni, TZRMList* list);
 
     // Closes the connection (it opens again on the next use), so the file can be replaced.
     void Close();

@@ -12,6 +12,7 @@
 #include "SettingsPage.h"
 #include "Shell.h"
 #include "TableClient.h"
+#include "WorkFolder.h"
 #include "WorkQueue.h"
 
 #include <QAction>
@@ -42,6 +43,9 @@ void TFormToDo::FormCreate()
     if (FStartWykonany)
         return;
     FStartWykonany = true;
+    // Temporary files of transfers and writers killed in an earlier run go; recent ones may be
+    // another copy's work in progress.
+    RunGuarded([] { UsunStarePlikiTymczasoweProgramu(); });
     ZbudujStrony();
     RunGuarded([this] { krokiStartu(); });
 }

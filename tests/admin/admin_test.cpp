@@ -6,9 +6,11 @@
 #include "FakePlatform.h"
 #include "HttpClient.h"
 #include "Settings.h"
+#include "TableClient.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -253,4 +255,37 @@ TEST(AdminTool, FileSizeLimitIsAReportedError)
     const QByteArray out = p.readAll();
     EXPECT_TRUE(out.contains("drogi.txt") && out.contains("rozmiar pliku")) << out.toStdString();
     EXPECT_FALSE(QFile::exists(d.filePath(QStringLiteral("drogi.txt"))));
+}
+
+// The tool names what the program's list leaves out: cards of another key spelling and
+// permission entities that are no record.
+TEST(AdminTool, CardCheckAndUserListNameEntitiesThatAreNoRecords)
+{
+    const QString table = UniqueName(QStringLiteral("Chk"));
+    TTableClient tables(Azurite());
+    ASSERT_TRUE(tables.CreateTable(table).ok());
+    tables.CreateTable(QStringLiteral("Uprawnienia"));  // there already when another test made it
+    for (const char* k : {"0001", "12", "+016"}) {
+        TTableRow row;
+        row.SetColumn(QStringLiteral("PartitionKey"), QString::fromLatin1(k));
+        row.SetColumn(QStringLiteral("RowKey"), QString::fromLatin1(k));
+        ASSERT_TRUE(tables.InsertEntity(table, row).ok()) << k;
+    }
+    const QString stray = QStringLiteral(" 0%1").arg(QDateTime::currentMSecsSinceEpoch() % 1000000);
+    TTableRow row;
+    row.SetColumn(QStringLiteral("PartitionKey"), stray);
+    row.SetColumn(QStringLiteral("RowKey"), stray);
+    tables.InsertEntity(QStringLiteral("Uprawnienia"), row);
+
+    QByteArray out;
+    ASSERT_EQ(runTool({QStringLiteral("card-check"), table}, &out), 0) << out.toStdString();
+    const QString text = QString::fromUtf8(out);
+    EXPECT_TRUE(text.contains(QStringLiteral("kart na liście 1, pominiętych wpisów 2"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("„12”"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("„+016”"))) << text.toStdString();
+
+    ASSERT_EQ(runTool({QStringLiteral("user-list")}, &out), 0) << out.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(out).contains(QStringLiteral("pominięto „%1”").arg(stray))) << out.toStdString();
+    tables.DeleteEntity(QStringLiteral("Uprawnienia"), stray, stray);
+    tables.DeleteTable(table);
 }

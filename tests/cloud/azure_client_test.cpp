@@ -492,3 +492,22 @@ TEST(AzureClientTransport, CaughtByStreamUploadCopyAndFileDownloadRaisedElsewher
     QStringList names;
     EXPECT_THROW(dead.ListContainers(QString(), info, names), TAppError);
 }
+
+// A file past one block goes up in blocks and reads back whole, from a path and from a stream.
+TEST_F(AzureClientTest, LargeFilesGoUpInBlocksAndReadBackWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(qs("duzy.bin"));
+    QByteArray data(9 * 1024 * 1024 + 123, Qt::Uninitialized);
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>((i * 131) ^ (i >> 12));
+    WriteFile(path, data);
+    TAzureResponseInfo info;
+    ASSERT_TRUE(client->UploadBlob(container, path, qs("duzy.bin"), info)) << info.StatusMsg.toStdString();
+    EXPECT_TRUE(get(qs("duzy.bin")) == data);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(client->UploadBlobNew(container, file, qs("duzy2.bin"), info)) << info.StatusMsg.toStdString();
+    EXPECT_TRUE(get(qs("duzy2.bin")) == data);
+}

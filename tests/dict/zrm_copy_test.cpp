@@ -102,3 +102,47 @@ TEST_F(DictTest, ImportRefusesAFileThatIsNotADictionary)
     ASSERT_TRUE(db.ZRMRead(1, z));
     EXPECT_EQ(z.Jni.toString(), QStringLiteral("zostaje"));
 }
+
+// A row of the shared file holding values past the record widths is copied cut to them, so
+// the program's copy holds only what a record can.
+TEST_F(DictTest, ImportCutsValuesToTheRecordWidths)
+{
+    {
+        QTemporaryDir other;
+        QDir::setCurrent(other.path());
+        TZRMDatabase there;
+        there.ZRMCreate(entry(QStringLiteral("krótki")));
+        there.Close();
+        sql(other.filePath(QStringLiteral("mosty.db")),
+            "UPDATE mosty SET Jni = 'JNI-' || hex(zeroblob(5000)), Przeszkoda = hex(zeroblob(3000)), Droga = NULL "
+            "WHERE Id = 1");
+        QFile::copy(other.filePath(QStringLiteral("mosty.db")), sharedDb());
+        QDir::setCurrent(dir.path());
+    }
+    db.ImportMostyDb();
+    const QStringList stored = row(1, {QStringLiteral("Jni"), QStringLiteral("Przeszkoda"), QStringLiteral("Droga")});
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ(stored[0], QStringLiteral("JNI-") + QString(16, u'0'));
+    EXPECT_EQ(stored[1], QString(250, u'0'));
+    EXPECT_EQ(stored[2], QString());
+}
+
+// The report's bridge and the pick's entries come from a query, not from the whole list.
+TEST_F(DictTest, BridgeLookUpsByJni)
+{
+    db.ZRMCreate(entry(QStringLiteral("JNI-1"), QStringLiteral("pierwszy")));
+    db.ZRMCreate(entry(QStringLiteral(" jni-2 "), QStringLiteral("drugi")));
+    db.ZRMCreate(entry(QStringLiteral("JNI-2"), QStringLiteral("trzeci")));
+    TZRM z;
+    ASSERT_TRUE(db.ZRMFindByJni(QStringLiteral("JNI-2"), z));
+    EXPECT_EQ(z.Id, 2);
+    EXPECT_EQ(z.Miejsc.toString(), QStringLiteral("drugi"));
+    EXPECT_FALSE(db.ZRMFindByJni(QStringLiteral("JNI-3"), z));
+
+    TZRMList list;
+    db.ZRMListJni(QStringLiteral("JNI-2"), &list);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].Id, 3);
+    db.ZRMListJni(QStringLiteral("brak"), &list);
+    EXPECT_TRUE(list.isEmpty());
+}

@@ -48,7 +48,7 @@ TEST_F(DictTest, ImportSplitsEachLineIntoItsFields)
 {
     struct Case {
         QString line;
-        QStringList stored;  // file order
+        QStringList stored;  // file order; empty for a line that is no entry
     };
     QStringList blanks = numbered();
     blanks[0] = QStringLiteral("PL 001 ");
@@ -72,13 +72,16 @@ TEST_F(DictTest, ImportSplitsEachLineIntoItsFields)
         {line19(numbered()) + QStringLiteral(";f20"), twenty},
         // Three separators: three fields, then the fourth segment in field 19.
         {QStringLiteral("a;b;c;d "), fileFields({{1, QStringLiteral("a")}, {2, QStringLiteral("b")}, {3, QStringLiteral("c")}, {19, QStringLiteral("d")}})},
-        {QString(), QStringList(19)},
+        // A line with no field is no entry, blank or separators only.
+        {QString(), {}},
+        {QStringLiteral(" \t "), {}},
         // A separator inside a field shifts the rest to the right.
         {line19(inner), innerStored},
         // Values are stored whole; after a cut only 500 characters of the rest are read.
         {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY;") + QString(600, u'x'),
          fileFields({{1, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY")}, {19, QString(500, u'x')}})},
-        {QStringLiteral(";;;;;;;;;;;;;;;;;;"), QStringList(19)},
+        {QStringLiteral(";;;;;;;;;;;;;;;;;;"), {}},
+        {QStringLiteral(";;;;x"), fileFields({{19, QStringLiteral("x")}})},
     };
     QStringList lines;
     for (const Case& c : cases)
@@ -89,10 +92,14 @@ TEST_F(DictTest, ImportSplitsEachLineIntoItsFields)
     for (int i = 0; i < 60; ++i)
         db.ZRMCreate(entry(QStringLiteral("old %1").arg(i)));
 
-    EXPECT_EQ(db.ImportZRMzTxt(), 8);
-    ASSERT_EQ(ids(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(row(i + 1, kColumns), tableOrder(cases[i].stored)) << "line " << i + 1;
+    QList<QStringList> entries;
+    for (const Case& c : cases)
+        if (!c.stored.isEmpty())
+            entries << c.stored;
+    EXPECT_EQ(db.ImportZRMzTxt(), entries.size());
+    ASSERT_EQ(ids(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    for (int i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(row(i + 1, kColumns), tableOrder(entries[i])) << "entry " << i + 1;
 }
 
 TEST_F(DictTest, ImportedRowsReadBackCutToTheRecordWidths)

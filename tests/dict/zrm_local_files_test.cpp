@@ -233,3 +233,58 @@ TEST_F(DictTest, TextImportRefusesAPipeAtOnce)
     }
     EXPECT_EQ(ids(), QList<int>{1});
 }
+
+// Failures on the way say what happened in Polish and name the user's files, not the engine's
+// English or the program's hidden temporary copy.
+TEST_F(DictTest, ImportFailuresNameTheUsersFileInPolish)
+{
+    db.ZRMCreate(entry(QStringLiteral("zostaje")));
+    db.Close();
+    const auto reasonOf = [this] {
+        try {
+            db.ImportMostyDb();
+        } catch (const TMostyDbKopiaError& e) {
+            return e.reason();
+        }
+        return QString();
+    };
+
+    // A copy taken while another program was writing it: its hot journal must be rolled back
+    // first, which a read-only reader cannot do.
+    {
+        QTemporaryDir other;
+        const QString src = other.filePath(QStringLiteral("mosty.db"));
+        TSqliteDb w;
+        w.open(src);
+        w.exec(kFullTable);
+        w.exec("INSERT INTO mosty (Jni) VALUES ('a'); PRAGMA cache_size=1; BEGIN;");
+        for (int i = 0; i < 400; ++i)
+            w.exec("INSERT INTO mosty (Jni, Przeszkoda) VALUES ('b', hex(randomblob(200)));");
+        ASSERT_TRUE(QFile::exists(src + QStringLiteral("-journal")));
+        ASSERT_TRUE(QFile::copy(src, sharedDb()));
+        ASSERT_TRUE(QFile::copy(src + QStringLiteral("-journal"), sharedDb() + QStringLiteral("-journal")));
+        w.exec("ROLLBACK;");
+    }
+    QString reason = reasonOf();
+    EXPECT_TRUE(reason.contains(QStringLiteral("nie dokończył (mosty.db-journal)"))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(sharedDb())) << reason.toStdString();
+    EXPECT_FALSE(reason.contains(QStringLiteral("nie jest słownikiem"))) << reason.toStdString();
+    EXPECT_FALSE(reason.contains(QStringLiteral("readonly"))) << reason.toStdString();
+    QFile::remove(sharedDb() + QStringLiteral("-journal"));
+    QFile::remove(sharedDb());
+
+    // A copy larger than the room left for the program's file.
+    sql(sharedDb(), kFullTable);
+    sql(sharedDb(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                    "INSERT INTO mosty (Jni, Przeszkoda) SELECT 'm' || i, hex(randomblob(120)) FROM n;");
+    {
+        TestSupport::TFileSizeLimit limit(128 * 1024);
+        reason = reasonOf();
+    }
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("Nie można zapisać pliku ") + QDir::toNativeSeparators(programDb())))
+        << reason.toStdString();
+    EXPECT_FALSE(reason.contains(QStringLiteral(".tmp"))) << reason.toStdString();
+    TZRM z;
+    ASSERT_TRUE(db.ZRMRead(1, z));
+    EXPECT_EQ(z.Jni.toString(), QStringLiteral("zostaje"));
+}

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 TLiniaPolecen czytaj(QStringList args)
 {
@@ -78,6 +82,18 @@ TEST(LiniaPolecen, MapsAddressIsASchemeAndAHostOnly)
     }
 }
 
+#ifndef _WIN32
+// A named pipe in a folder of this run, made once.
+static QString fifo()
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gps.fifo"));
+    if (!QFileInfo::exists(path))
+        ::mkfifo(QFile::encodeName(path).constData(), 0600);
+    return path;
+}
+#endif
+
 TEST(LiniaPolecen, WrongCallsEndWithAReason)
 {
     const struct {
@@ -90,7 +106,10 @@ TEST(LiniaPolecen, WrongCallsEndWithAReason)
         {{QStringLiteral("--nmea=")}, "opcja --nmea wymaga nazwy pliku"},
         {{QStringLiteral("--mapy")}, "opcja --mapy wymaga adresu"},
         {{QStringLiteral("--nmea"), QStringLiteral("/nie/ma/trasy.nmea")}, "nie ma pliku NMEA: /nie/ma/trasy.nmea"},
-        {{QStringLiteral("--nmea"), QDir::tempPath()}, "nie ma pliku NMEA"},
+        {{QStringLiteral("--nmea"), QDir::tempPath()}, "%1 jest folderem, a nie plikiem NMEA"},
+#ifndef _WIN32
+        {{QStringLiteral("--nmea"), fifo()}, "%1 nie jest zwykłym plikiem"},
+#endif
         {{QStringLiteral("setup.ini")}, "nieoczekiwany argument: setup.ini"},
         {{QStringLiteral("--version=2")}, "opcja --version nie przyjmuje wartości"},
     };
@@ -99,7 +118,10 @@ TEST(LiniaPolecen, WrongCallsEndWithAReason)
         const std::string call = c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_FALSE(l.Uruchom) << call;
         EXPECT_EQ(l.KodWyjscia, 2) << call;
-        EXPECT_TRUE(l.Tekst.startsWith(QStringLiteral("AzureZRM2: ") + QString::fromUtf8(c.reason))) << call << ": " << l.Tekst.toStdString();
+        QString reason = QString::fromUtf8(c.reason);
+        if (reason.contains(QLatin1String("%1")))
+            reason = reason.arg(c.args.value(1));
+        EXPECT_TRUE(l.Tekst.startsWith(QStringLiteral("AzureZRM2: ") + reason)) << call << ": " << l.Tekst.toStdString();
         EXPECT_TRUE(l.Tekst.contains(QLatin1String("--help"))) << call;
     }
 }

@@ -230,6 +230,14 @@ TEST_F(CardsTest, EntitiesWrittenByOtherToolsDoNotBreakTheList)
     TToDoList list;
     dm->ToDoList(&list);
     ASSERT_EQ(ids(list), (QList<int>{1, 2, 3}));
+    // Left out, but counted and named: none vanishes without a word.
+    EXPECT_EQ(dm->NieczytelneKarty(), 5);
+    QStringList named;
+    for (const TDMToDo::TPominiety& p : dm->PominieteKarty())
+        named << p.RowKey;
+    EXPECT_EQ(named.size(), 5);
+    for (const char* k : {"„abc”", "„9”", "„00008”", "„99999999999”", "„0004”"})
+        EXPECT_TRUE(named.contains(QString::fromUtf8(k))) << k << " " << named.join(' ').toStdString();
     EXPECT_EQ(list[0].Temat, QStringLiteral("tylko temat"));
     EXPECT_EQ(list[0].Memo1, QString());
     EXPECT_EQ(list[2].Temat, QStringLiteral("42"));
@@ -281,4 +289,38 @@ TEST(DeadService, WritesRefuseAndReadsRaiseAClearErrorInTime)
     expectClearError([&] { dm.UpraRead(1, rec); }, "UpraRead");
     expectClearError([&] { dm.UpraList(&users); }, "UpraList");
     EXPECT_LT(t.elapsed(), 10000);
+}
+
+TEST_F(CardsTest, OtherKeySpellingsAreCountedAndNamed)
+{
+    seed(table, QStringLiteral("0001"));
+    for (const char* k : {"12", " 0014", "+016", "2147483648"})
+        seed(table, QString::fromLatin1(k));
+    TToDoList list;
+    dm->ToDoList(&list);
+    EXPECT_EQ(ids(list), QList<int>{1});
+    ASSERT_EQ(dm->NieczytelneKarty(), 4);
+    for (const TDMToDo::TPominiety& p : dm->PominieteKarty())
+        EXPECT_FALSE(p.Powod.isEmpty()) << p.RowKey.toStdString();
+    // A list without them is a clean list again.
+    for (const char* k : {"12", " 0014", "+016", "2147483648"})
+        ASSERT_TRUE(admin->DeleteEntity(table, QString::fromLatin1(k), QString::fromLatin1(k)).ok());
+    dm->ToDoList(&list);
+    EXPECT_EQ(dm->NieczytelneKarty(), 0);
+}
+
+// One card with a key near the integer limit (another tool's write) must not stop every create.
+TEST_F(CardsTest, AKeyPastTheCountedRangeIsListedButNotCountedFrom)
+{
+    for (const char* k : {"0001", "0005", "2147483647", "1000000000"})
+        seed(table, QString::fromLatin1(k));
+    TToDoList list;
+    dm->ToDoList(&list);
+    EXPECT_EQ(ids(list), (QList<int>{1, 5, 1000000000, 2147483647}));
+    EXPECT_EQ(dm->KartyPozaLicznikiem(), (QList<int>{1000000000, 2147483647}));
+    EXPECT_EQ(dm->MaxId, 5);
+    EXPECT_EQ(dm->ToDoCreate(TToDo()), 6);
+    TDMToDo other(conn);
+    other.ToDoList(&list);
+    EXPECT_EQ(other.ToDoCreate(TToDo()), 7);
 }

@@ -4,7 +4,10 @@
 
 #include "PlatformError.h"
 
-TEST_F(StoreTest, CreateAfterTheHighestIntegerIdIsRefusedWithoutANegativeKey)
+// A stray key at the top of the range (another tool's row) is listed but not counted from: the
+// team's next records still get Ids. A counter that does reach the top refuses the create
+// instead of writing a negative key.
+TEST_F(StoreTest, KeysAtTheTopOfTheRangeDoNotStopCreatesAndTheCounterNeverWraps)
 {
     seed(table, QStringLiteral("2147483647"));
     seed(upraTable, QStringLiteral("2147483647"));
@@ -14,7 +17,11 @@ TEST_F(StoreTest, CreateAfterTheHighestIntegerIdIsRefusedWithoutANegativeKey)
     dm->UpraList(&users);
     ASSERT_EQ(cards.size(), 1);
     ASSERT_EQ(users.size(), 1);
+    EXPECT_EQ(dm->ToDoCreate(TToDo()), 1);
+    EXPECT_EQ(dm->UpraCreate(TUpra()), 1);
 
+    dm->MaxId = 2147483647;
+    dm->MaxIdUpra = 2147483647;
     for (const bool card : {true, false}) {
         SCOPED_TRACE(card ? "card" : "permission");
         try {
@@ -25,8 +32,9 @@ TEST_F(StoreTest, CreateAfterTheHighestIntegerIdIsRefusedWithoutANegativeKey)
         }
         QList<TTableRow> rows;
         ASSERT_TRUE(admin->QueryEntities(card ? table : upraTable, rows).ok());
-        ASSERT_EQ(rows.size(), 1);
-        EXPECT_EQ(rows[0].Column(QStringLiteral("RowKey")), QStringLiteral("2147483647"));
+        ASSERT_EQ(rows.size(), 2);
+        for (const TTableRow& r : rows)
+            EXPECT_FALSE(r.Column(QStringLiteral("RowKey")).startsWith(QLatin1Char('-')));
     }
 }
 

@@ -59,6 +59,31 @@ TEST_F(UiTest, RowsCarryTheCardsTextsInIdOrder)
     EXPECT_EQ(form->Obszar<TCardList>()->LstvwToDos->sizeHintForRow(0), 75);
 }
 
+// Entities of the table that are no cards the list can show are counted once, not dropped in
+// silence; the same count is not told again at every refill.
+TEST_F(UiTest, EntitiesThatAreNoCardsAreToldOnce)
+{
+    const int a = card({});
+    for (const char* k : {"12", "+016"}) {
+        TTableRow row;
+        row.SetColumn(QStringLiteral("PartitionKey"), QString::fromLatin1(k));
+        row.SetColumn(QStringLiteral("RowKey"), QString::fromLatin1(k));
+        ASSERT_TRUE(admin->InsertEntity(table, row).ok());
+    }
+    storeUser(user(7));
+    settings(QStringLiteral("7"));
+    start();
+    idle();
+    EXPECT_EQ(listedIds(), QList<int>{a});
+    const auto told = [&] {
+        return dialogs.texts(TShownDialog::Message).filter(QStringLiteral("nie może odczytać jako kart (liczba: 2)")).size();
+    };
+    EXPECT_EQ(told(), 1) << dialogs.texts(TShownDialog::Message).join('|').toStdString();
+    form->Obszar<TCardList>()->WypelnijListeKart();
+    idle();
+    EXPECT_EQ(told(), 1);
+}
+
 TEST_F(UiTest, FilterTestsAsTheyAreGiven)
 {
     auto make = [](const char* rodzaj, const char* km, const char* droga, const char* jni, const char* inicjal,

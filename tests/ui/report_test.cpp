@@ -217,3 +217,18 @@ TEST_F(ReportTest, CsvHoldsTheFilteredCardsInTheShownOrder)
     }
     EXPECT_EQ(rows[1].toArray()[0].toString().toInt() + rows[2].toArray()[0].toString().toInt(), ida + idd);
 }
+
+TEST_F(ReportTest, StorageAwayWritesTheReportWithThePhotosNotAvailable)
+{
+    TToDo c;
+    c.Temat = QStringLiteral("Magazyn niedostępny");
+    c.Foto1 = QStringLiteral("zdjecie.jpg");
+    const int id = card(c);
+    config.Storage.BlobEndpoint =
+        QStringLiteral("http://127.0.0.1:%1/%2").arg(TestSupport::ClosedPort()).arg(conn.AccountName);
+    startSignedIn();
+
+    const QString path = report(id);
+    ASSERT_TRUE(QFile::exists(path)) << dialogs.shown.last().Text.toStdString();
+    EXPECT_TRUE(dialogs.shown.last().Text.contains(QStringLiteral("Nie udało się pobrać zdjęć: 1")));
+}

@@ -98,9 +98,13 @@ TEST_F(SettingsMaintenanceTest, VersionCheckShowsTheFirstLineOrSaysWhyNot)
         {"marked UTF-8", {200, "\xEF\xBB\xBF" "2.0"}, TShownDialog::Message,
          QStringLiteral("Dostępna jest wersja programu v.2.0\r\n\r\nwersja Twojego programu to v.1.87"), "\xEF\xBB\xBF" "2.0"},
         {"missing file", {404, "<Error>BlobNotFound</Error>"}, TShownDialog::Error, QStringLiteral("404"), "earlier"},
-        {"empty file", {200, ""}, TShownDialog::Message, QStringLiteral("nie zawiera numeru wersji"), ""},
-        {"empty first line", {200, "\r\n1.90\r\n"}, TShownDialog::Message, QStringLiteral("nie zawiera numeru wersji"),
-         "\r\n1.90\r\n"},
+        // What is no version number replaces nothing and says why.
+        {"empty file", {200, ""}, TShownDialog::Error, QStringLiteral("nie zawiera numeru wersji"), "earlier"},
+        {"empty first line", {200, "\r\n1.90\r\n"}, TShownDialog::Error, QStringLiteral("nie zawiera numeru wersji"),
+         "earlier"},
+        {"captive portal", {200, "<!DOCTYPE html><html>Zaloguj</html>"}, TShownDialog::Error,
+         QStringLiteral("[wersja.txt]"), "earlier"},
+        {"endless", {200, QByteArray(1024 * 1024, '1'), false}, TShownDialog::Error, QStringLiteral("4 KiB"), "earlier"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,7 +240,7 @@ TEST_F(SettingsMaintenanceTest, FailedDownloadKeepsTheEarlierFile)
 TEST_F(SettingsMaintenanceTest, InstallerComesFromTheUpdateServerIntoTheWorkFolder)
 {
     openSettings();
-    const QByteArray exe = bajty(64 * 1024);
+    const QByteArray exe = "MZ" + bajty(64 * 1024);
     server.ustaw(kInstalator, TOdp{200, exe});
     dialogs.answer(TModalResult::Yes);
     page().Button28->click();
@@ -250,7 +254,8 @@ TEST_F(SettingsMaintenanceTest, InstallerComesFromTheUpdateServerIntoTheWorkFold
     EXPECT_EQ(dialogs.texts(TShownDialog::Message),
               QStringList{QStringLiteral("Pobrano plik instalacyjny do programu: \r\n\r\n") + file(QStringLiteral("AzureZRM2.exe"))});
     EXPECT_TRUE(TestSupport::ReadFile(file(QStringLiteral("AzureZRM2.exe"))) == exe);
-    EXPECT_EQ(server.zadania(), QList<QByteArray>{kInstalator});
+    // The digest beside it is asked for; none is published here.
+    EXPECT_EQ(server.zadania(), (QList<QByteArray>{kInstalator, kInstalator + ".sha256"}));
 }
 
 TEST_F(SettingsMaintenanceTest, CleanUpDeletesPhotosAndCopiesButKeepsTheInstructions)
@@ -386,4 +391,22 @@ TEST(BackgroundDownloadTest, GoingAwayMidTransferStopsWithoutCallingBack)
         10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, seen);
+}
+
+// A finished download leaves nothing alive: neither its task nor the handlers it was given.
+TEST(BackgroundDownloadTest, AFinishedDownloadFreesItsTaskAndHandlers)
+{
+    TScriptedHttpServer server;
+    QTemporaryDir dir;
+    server.ustaw(kInstrukcja, TOdp{200, bajty(1000)});
+    auto d = std::make_unique<TPobieranieWTle>();
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    bool ended = false;
+    d->Pobierz(QString::fromLatin1(server.base() + kInstrukcja), dir.filePath(QStringLiteral("opisZRM2.pdf")),
+               [held](qint64, qint64) {}, [held, &ended](const TPobranie& w) { ended = w.Ok; });
+    held.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 10000));
+    d.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.expired(); }, 3000));
 }

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -46,6 +47,8 @@ public:
     bool ZRMUpdate(const TZRM& z) override { return Baza.ZRMUpdate(z); }
     bool ZRMDelete(int id) override { return Baza.ZRMDelete(id); }
     void ZRMList(TZRMList* l) override { Baza.ZRMList(l); }
+    bool ZRMFindByJni(const QString& jni, TZRM& z) override { return Baza.ZRMFindByJni(jni, z); }
+    void ZRMListJni(const QString& jni, TZRMList* l) override { Baza.ZRMListJni(jni, l); }
     int UpraCreate(const TUpra&) override { return -1; }
     bool UpraRead(int, TUpra&) override { return false; }
     bool UpraUpdate(const TUpra&) override { return false; }
@@ -96,6 +99,18 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// A field of /proc/self/status in KiB ("VmRSS"); -1 where there is none.
+long statusKiB(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(static_cast<qsizetype>(std::strlen(field)) + 1).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -120,6 +135,7 @@ int main(int argc, char** argv)
     }
 
     std::vector<double> reads, views, full, filtered, pick;
+    double perEntry = 0;
     int filteredRows = 0, pickRows = 0;
     {
         TDaneSlownika dane;
@@ -146,6 +162,15 @@ int main(int argc, char** argv)
             into.push_back(t.nsecsElapsed() / 1e6);
         };
         TZRMList list;
+        {
+            // What the list holds per entry: the record's fixed widths, nothing per field on the heap.
+            const long before = statusKiB("VmRSS");
+            dane.ZRMList(&list);
+            const long after = statusKiB("VmRSS");
+            perEntry = double(after - before) * 1024.0 / entries;
+            list.clear();
+            list.squeeze();
+        }
         for (int r = 0; r < rounds; ++r) {
             QElapsedTimer t;
             t.start();
@@ -173,6 +198,7 @@ int main(int argc, char** argv)
                  mPick = median(pick);
     std::printf("dictionary list page, median of %d rounds on %d entries (offscreen):\n", rounds, entries);
     std::printf("  ZRMList read                      %8.1f ms\n", mRead);
+    std::printf("  list memory per entry             %8.0f bytes (the record itself: %zu bytes)\n", perEntry, sizeof(TZRM));
     std::printf("  view part of the full fill        %8.1f ms   ratio view/read %.3f (target < 0.10)\n", mView,
                 mView / mRead);
     std::printf("  full fill (WypelnijListeZRM)      %8.1f ms\n", mFull);

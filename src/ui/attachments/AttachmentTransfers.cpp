@@ -137,8 +137,21 @@ void TAttachmentPages::UploadBlobPliku(const QString& path, const QString& ext, 
 {
     const QString nazwa = UpraUzytkownika.Typ + nowyId();
     const TKlientZalacznikow klient = Klient();
+    const QString miniatury = FolderMiniatur();
     TWynikWysylki w;
-    WykonajWTle([&](const TPostep&) { w = WyslijPlikZalacznika(klient, path, nazwa, ext); });
+    QString uwagaMiniatury;
+    WykonajWTle([&](const TPostep&) {
+        w = WyslijPlikZalacznika(klient, path, nazwa, ext);
+        // A JPG's bytes are its thumbnail: copied here in pieces, not read whole on the window's thread.
+        if (w.Ok && ext == QLatin1String(".jpg")) {
+            try {
+                QDir().mkpath(miniatury);
+                CopyFileAtomic(path, miniatury + QLatin1Char('/') + w.Blob.trimmed());
+            } catch (const std::exception& e) {
+                uwagaMiniatury = QString::fromUtf8(e.what());
+            }
+        }
+    });
     if (!w.Ok) {
         Dialogs().ShowMessage(w.Komunikat);
         return;
@@ -151,13 +164,8 @@ void TAttachmentPages::UploadBlobPliku(const QString& path, const QString& ext, 
     // The card is stored off the window's thread; the attachment page stays usable meanwhile.
     sesja.Zapisz(TTrybZapisu::Cichy);
     UstawPrzyciskiFoto();
-    if (ext == QLatin1String(".jpg")) {
-        QFile plik(path);
-        if (!plik.open(QIODevice::ReadOnly))
-            throw TAppError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(path, plik.errorString()));
-        QDir().mkpath(FolderMiniatur());
-        WriteFileAtomic(FolderMiniatur() + QLatin1Char('/') + w.Blob.trimmed(), plik.readAll());
-    }
+    if (!uwagaMiniatury.isEmpty())
+        throw TAppError(uwagaMiniatury);
 }
 
 void TAttachmentPages::UploadBlobDOC(const QString& path) { UploadBlobPliku(path, QStringLiteral(".doc"), QStringLiteral("DOC"), &TIDGen::NewID4); }
@@ -365,9 +373,10 @@ bool TAttachmentPages::DownloadBlobPlik(const QString& name)
         QFile plik(cel);
         if (!plik.open(QIODevice::ReadOnly))
             throw TAppError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(cel, plik.errorString()));
-        const QImage obraz = ObrazZDanych(plik.readAll());
+        QString powod;
+        const QImage obraz = ObrazZDanych(plik.readAll(), &powod, t);
         if (obraz.isNull())
-            throw TAppError(QStringLiteral("Plik %1 nie jest obrazem.").arg(t));
+            throw TAppError(powod);
         UstawObraz(obraz);
         ZapiszJpeg(FolderMiniatur() + QLatin1Char('/') + t, obraz, 10);
     }

@@ -148,6 +148,18 @@ TFiltrKart TCardList::Filtr() const
 
 void TCardList::WypelnijListeKart() { wypelnij(false); }
 
+void TCardList::ZglosNieczytelne(int n)
+{
+    if (n == FZgloszoneNieczytelne)
+        return;
+    FZgloszoneNieczytelne = n;
+    if (n > 0)
+        Dialogs().ShowMessage(QStringLiteral("Tabela kart zawiera wpisy, których program nie może odczytać jako kart "
+                                             "(liczba: %1); nie ma ich na liście. Administrator wskaże je poleceniem "
+                                             "„azrm-admin card-check”.")
+                                  .arg(n));
+}
+
 void TCardList::WypelnijListeKartFiltr() { wypelnij(true); }
 
 void TCardList::wypelnij(bool filtrowana)
@@ -163,19 +175,22 @@ void TCardList::wypelnij(bool filtrowana)
             FOdswiezenieZlecone = false;
             IToDoData& dane = FShell.Dane();
             const bool filtrowana = FOdswiezenieZFiltrem;
-            FShell.Kolejka().Zlec<TToDoList>(
+            // The count of entities that are no cards is taken with the list, on the same thread.
+            FShell.Kolejka().Zlec<std::pair<TToDoList, int>>(
                 this,
                 [&dane] {
-                    TToDoList karty;
-                    dane.ToDoList(&karty);
-                    return karty;
+                    std::pair<TToDoList, int> wynik;
+                    dane.ToDoList(&wynik.first);
+                    wynik.second = dane.NieczytelneKarty();
+                    return wynik;
                 },
-                [this, filtrowana](TToDoList karty) {
-                    FToDos = std::move(karty);
+                [this, filtrowana](std::pair<TToDoList, int> wynik) {
+                    FToDos = std::move(wynik.first);
                     const TFiltrKart f = Filtr();
                     WypelnijWidok(FToDos, filtrowana ? &f : nullptr);
                     if (const int z = std::exchange(FZaznaczPoOdswiezeniu, 0))
                         ZaznaczWiersz(z < 0 ? FShell.Stan.LiczbaKart - 1 : WierszKarty(z));
+                    ZglosNieczytelne(wynik.second);
                 });
         },
         Qt::QueuedConnection);

@@ -85,6 +85,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Tells once per count how many entities of the table are not cards the list can show.
+    void ZglosNieczytelne(int n);
+    int FZgloszoneNieczytelne = 0;
     void zbudujListe();
     void pokazMenu(const QPoint& pos);
     void wypelnij(bool filtrowana);

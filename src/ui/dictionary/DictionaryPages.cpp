@@ -105,9 +105,13 @@ void TDictionaryPages::WypelnijListeZRMFiltr()
 void TDictionaryPages::WypelnijListeZRMJni()
 {
     TZRMList& lista = wpisy();
-    FShell.Dane().ZRMList(&lista);
-    const TWyborJni wybor(FShell.Sesja().Karta().Jni);
-    WypelnijWidok(lista, [&wybor](const TZRM& z) { return wybor.przechodzi(z); });
+    // A card's JNI picks its entries by a query; only a card without one lists everything.
+    const QString jni = FShell.Sesja().Karta().Jni;
+    if (AktywnyTekstFiltra(jni))
+        FShell.Dane().ZRMListJni(jni, &lista);
+    else
+        FShell.Dane().ZRMList(&lista);
+    WypelnijWidok(lista, {});
 }
 
 void TDictionaryPages::WypelnijWidok(const TZRMList& lista, const std::function<bool(const TZRM&)>& przechodzi)

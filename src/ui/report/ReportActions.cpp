@@ -26,6 +26,7 @@ struct TReportActions::TPobieranie {
     TRaportKarty Raport;
     TStorageConnection Polaczenie;
     std::atomic<int> Gotowe{0};
+    std::atomic<bool> Przerwij{false};
 };
 
 TReportActions::TReportActions(TShell& shell, QObject* parent)
@@ -57,9 +58,12 @@ TReportActions::TReportActions(TShell& shell, QObject* parent)
 
 TReportActions::~TReportActions()
 {
-    // The thread touches only its own copy of the data; let it end before that copy goes.
-    if (FWatek)
+    // The thread touches only its own copy of the data; it is told to stop, which a fetch
+    // notices within about a second, and ends before that copy goes.
+    if (FWatek) {
+        FPobieranie->Przerwij = true;
         FWatek->wait();
+    }
 }
 
 QString TReportActions::FolderRaportow()
@@ -90,15 +94,8 @@ void TReportActions::SpdbtnRaportPdfClick()
     r.ImieNazwisko = (u.Imie.trimmed() + QLatin1Char(' ') + u.Nazwisko.trimmed()).trimmed();
     PodzielZalaczniki(r.Karta, r.Zdjecia, r.Dokumenty);
     const QString jni = karta.Jni.trimmed();
-    if (!jni.isEmpty()) {
-        TZRMList mosty;
-        FShell.Dane().ZRMList(&mosty);
-        for (const TZRM& m : mosty)
-            if (m.Jni.toString().trimmed().compare(jni, Qt::CaseInsensitive) == 0) {
-                r.Most = m;
-                break;
-            }
-    }
+    if (TZRM most; !jni.isEmpty() && FShell.Dane().ZRMFindByJni(jni, most))
+        r.Most = most;
     r.Wydruk = Clock().now();
     zadanie->Polaczenie = FShell.Konfiguracja().Storage;
 
@@ -110,7 +107,10 @@ void TReportActions::SpdbtnRaportPdfClick()
     // The thread gets its own reference: it reads and writes nothing of the window.
     FWatek = QThread::create([zadanie] {
         for (TZdjecieRaportu& z : zadanie->Raport.Zdjecia) {
-            z.Obraz = PobierzObrazBlobu(zadanie->Polaczenie, z.Nazwa, z.Blad);
+            if (zadanie->Przerwij)
+                break;
+            z.Obraz = PobierzObrazBlobu(zadanie->Polaczenie, z.Nazwa, z.Blad, 1600, 30,
+                                        [zadanie] { return !zadanie->Przerwij; });
             ++zadanie->Gotowe;
         }
     });

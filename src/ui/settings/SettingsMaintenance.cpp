@@ -81,6 +81,7 @@ void TSettingsPage::sprawdzWersje()
 {
     const QString cel = utworzFolderRoboczy() + QLatin1Char('/') + kPlikWersji;
     Button27->setEnabled(false);
+    // Only a few KiB whose first line is a version number replace the earlier copy.
     FPobieranie->Pobierz(FShell.Konfiguracja().publicBlobUrl(kPlikWersji), cel, nullptr,
                          [this, cel](const TPobranie& w) {
                              Button27->setEnabled(true);
@@ -94,20 +95,13 @@ void TSettingsPage::sprawdzWersje()
                                  if (!plik.open(QIODevice::ReadOnly))
                                      throw TAppError(QStringLiteral("Nie można odczytać pliku %1: %2")
                                                          .arg(QDir::toNativeSeparators(cel), plik.errorString()));
-                                 const std::optional<QString> wiersz = PierwszyWiersz(plik.readAll());
-                                 if (!wiersz || wiersz->trimmed().isEmpty()) {
-                                     Dialogs().ShowMessage(
-                                         QStringLiteral("Nie można podać dostępnej wersji programu: pobrany plik [wersja.txt] "
-                                                        "nie zawiera numeru wersji w pierwszym wierszu.\r\n\r\n"
-                                                        "wersja Twojego programu to ") +
-                                         kWersjaProgramu);
-                                     return;
-                                 }
-                                 Dialogs().ShowMessage(QStringLiteral("Dostępna jest wersja programu v.") + *wiersz +
+                                 Dialogs().ShowMessage(QStringLiteral("Dostępna jest wersja programu v.") +
+                                                       NumerWersji(plik.read(LimitPlikuWersji)) +
                                                        QStringLiteral("\r\n\r\nwersja Twojego programu to ") +
                                                        kWersjaProgramu);
                              });
-                         });
+                         },
+                         OpcjePlikuWersji());
 }
 
 void TSettingsPage::Button26Click()
@@ -145,11 +139,13 @@ void TSettingsPage::PobierzInstalator()
     QString serwer = FShell.Konfiguracja().UpdateUrl;
     while (serwer.endsWith(QLatin1Char('/')))
         serwer.chop(1);
-    pobierz(QLatin1Char('N'), serwer + QStringLiteral("/VELTOR/") + kPlikInstalatora, kPlikInstalatora,
-            QStringLiteral("Pobrano plik instalacyjny do programu: \r\n\r\n"));
+    const QString url = serwer + QStringLiteral("/VELTOR/") + kPlikInstalatora;
+    pobierz(QLatin1Char('N'), url, kPlikInstalatora, QStringLiteral("Pobrano plik instalacyjny do programu: \r\n\r\n"),
+            OpcjeInstalatora(url));
 }
 
-void TSettingsPage::pobierz(QChar rodzaj, const QString& url, const QString& nazwa, const QString& komunikatSukcesu)
+void TSettingsPage::pobierz(QChar rodzaj, const QString& url, const QString& nazwa, const QString& komunikatSukcesu,
+                            const TOpcjePobrania& opcje)
 {
     const QString cel = utworzFolderRoboczy() + QLatin1Char('/') + nazwa;
     RodzajPobierania = rodzaj;
@@ -174,7 +170,8 @@ void TSettingsPage::pobierz(QChar rodzaj, const QString& url, const QString& naz
                     Dialogs().ShowError(QStringLiteral("Nie pobrano pliku %1.\r\n\r\n").arg(QFileInfo(cel).fileName()) +
                                         w.Komunikat);
             });
-        });
+        },
+        opcje);
 }
 
 void TSettingsPage::NetHTTPClient2ReceiveData(QChar rodzaj, qint64 contentLength, qint64 readCount)

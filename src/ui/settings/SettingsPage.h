@@ -2,6 +2,7 @@
 // plus the entry buttons of the maintenance actions and of other areas.
 #pragma once
 
+#include "PublicDownload.h"
 #include "Settings.h"
 
 #include <QObject>
@@ -101,7 +102,8 @@ public:
     std::array<QWidget*, 28> Wiersze{};
 
 private:
-    void pobierz(QChar rodzaj, const QString& url, const QString& nazwa, const QString& komunikatSukcesu);
+    void pobierz(QChar rodzaj, const QString& url, const QString& nazwa, const QString& komunikatSukcesu,
+                 const TOpcjePobrania& opcje = {});
     void ukryjWedlugEkranow(int typ);
     void sprawdzWersje();
 

@@ -58,9 +58,11 @@ TEST(SprawdzUpra, NamesTheFirstFieldThatIsWrong)
             continue;
         }
         EXPECT_TRUE(blad.contains(QString::fromUtf8(c.pole))) << blad.toStdString();
-        for (const char* inne : {kRola, kLimit, kTyp})
-            if (inne != c.pole)
+        for (const char* inne : {kRola, kLimit, kTyp}) {
+            if (inne != c.pole) {
                 EXPECT_FALSE(blad.contains(QString::fromUtf8(inne))) << blad.toStdString();
+            }
+        }
     }
 }
 

@@ -184,7 +184,8 @@ TEST(EntityVersion, TheTimeInsideAWeakETag)
         SCOPED_TRACE(c.etag);
         const QDateTime got = ETagTime(QString::fromLatin1(c.etag));
         EXPECT_EQ(got.isValid(), c.expected.isValid());
-        if (c.expected.isValid())
+        if (c.expected.isValid()) {
             EXPECT_EQ(got, c.expected);
+        }
     }
 }

@@ -7,14 +7,16 @@
 #include "FilePicker.h"
 #include "ImageView.h"
 #include "ErrorGuard.h"
-#include "OpenWith.h"
-#include "ui_fixture.h"
-#include "PhotoGps.h"
+#include "FakeHttpServer.h"
 #include "Numbers.h"
+#include "OpenWith.h"
+#include "PhotoGps.h"
 #include "PickedFile.h"
+#include "ui_fixture.h"
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -352,8 +354,8 @@ TEST_F(AttachmentsTest, SentPhotoIsPngUnderJpgAndStampsSlotOneOnlyWithAReportedP
             ASSERT_TRUE(data.startsWith("\xFF\xD8")) << "sent as JPEG";
             const std::optional<TPozycja> gps = OdczytajGpsZDanych(data);
             ASSERT_TRUE(gps);
-            EXPECT_NEAR(gps->Szerokosc, 52.123456789, 1e-6);
-            EXPECT_NEAR(gps->Dlugosc, 21.5, 1e-6);
+            EXPECT_NEAR(gps->Szerokosc, 52.123456789, 1e-5);  // EXIF keeps a few centimetres
+            EXPECT_NEAR(gps->Dlugosc, 21.5, 1e-5);
         } else {
             EXPECT_TRUE(data.startsWith("\x89PNG")) << "sent as PNG";
         }
@@ -395,7 +397,10 @@ TEST_F(AttachmentsTest, SendFinishingAfterAnotherCardWasOpenedWritesOnlyTheCardI
     EXPECT_EQ(form->Obszar<TCardEditor>()->EdtSzerok->text(), QStringLiteral("49,9"));
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains(QStringLiteral("karcie nr %1").arg(idA, 4, 10, QLatin1Char('0'))));
-    EXPECT_EQ(ObrazZDanych(blob(sa.Foto1)).pixelColor(1, 1), QColor(Qt::blue));
+    // Sent where the position was known: a JPEG, so the blue within its loss.
+    const QColor kolor = ObrazZDanych(blob(sa.Foto1)).pixelColor(1, 1);
+    EXPECT_GT(kolor.blue(), 240);
+    EXPECT_LT(std::max(kolor.red(), kolor.green()), 16);
 }
 
 TEST_F(AttachmentsTest, BlankingAsksThenOverwritesTheBlobWithTheTrashPicture)
@@ -705,4 +710,36 @@ TEST_F(AttachmentsTest, LongTransfersShowProgressWhileTheWindowKeepsRunning)
     EXPECT_GT(ticks, 0) << "the window's loop ran during the upload";
     EXPECT_FALSE(pages().Postep[0]->isVisible());
     EXPECT_TRUE(form->Obszar<TCardEditor>()->Zalacznik(3).endsWith(QLatin1String(".pdf")));
+}
+
+TEST_F(AttachmentsTest, AnulujEndsAStalledUploadAndLeavesTheCardAsItWas)
+{
+    // A blob service that takes the upload and then says nothing, as on a dead field link.
+    FakeHttpServer milczacy([](const FakeHttpServer::Request&) {
+        FakeHttpServer::Reply r;
+        r.stream = [](FakeHttpServer::Stream& s) { s.stall(); };
+        return r;
+    });
+    config.Storage.BlobEndpoint = TestSupport::ScriptedBlobConnection(milczacy.port()).BlobEndpoint;
+    const int id = openCard();
+    const TToDo przed = stored(id);
+    form->Cta(TStrona::TbiFoto)->trigger();
+    QElapsedTimer odAnuluj;
+    bool widocznyPrzycisk = false;
+    QTimer::singleShot(500, [&] {
+        widocznyPrzycisk = pages().PrzyciskAnuluj[0]->isVisible();
+        odAnuluj.start();
+        pages().PrzyciskAnuluj[0]->click();
+    });
+    picker.answer(localFile(QStringLiteral("Protokół.pdf"), "protokół"));
+    pages().PrzyciskZrob[2]->click();
+    ASSERT_TRUE(odAnuluj.isValid()) << "the transfer ended before it could be cancelled";
+    EXPECT_TRUE(widocznyPrzycisk);
+    // The stall limit alone would hold it for half a minute.
+    EXPECT_LT(odAnuluj.elapsed(), 5000);
+    idle();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Przerwano przesyłanie na Twoje życzenie: karta pozostała bez zmian.")});
+    EXPECT_TRUE(form->Obszar<TCardEditor>()->Zalacznik(3).isEmpty());
+    EXPECT_EQ(stored(id), przed);
+    EXPECT_FALSE(pages().PrzyciskAnuluj[0]->isVisible());
 }

@@ -237,3 +237,32 @@ TEST_F(SessionTest, TheWindowKeepsRunningWhileACardIsReadSlowly)
     EXPECT_TRUE(editor().SpdbtnSave->isEnabled());
     form.reset();
 }
+
+TEST_F(SessionTest, TheEditorShowsTheCardsDistanceFromItsBridgeAndWarnsWhenFar)
+{
+    TZRM most;
+    most.Jni = QStringLiteral("30010007");
+    most.SzerGeogr = QStringLiteral("50,64548");
+    most.DlugGeogr = QStringLiteral("20,30441");
+    ASSERT_GT(dm->ZRMCreate(most), 0);
+    TToDo blisko;
+    blisko.Jni = QStringLiteral("30010007");
+    blisko.Szerok = QStringLiteral("50,64600");
+    blisko.Dlug = QStringLiteral("20,30441");
+    TToDo daleko = blisko;
+    daleko.Szerok = QStringLiteral("50,65626");
+    TToDo bezObiektu = blisko;
+    bezObiektu.Jni = QStringLiteral("99999999");
+    const int a = card(blisko), b = card(daleko), c = card(bezObiektu);
+    startSignedIn();
+
+    openCard(a);
+    EXPECT_TRUE(editor().LblOdleglosc->text().startsWith(QStringLiteral("Karta 58 m od obiektu JNI 30010007")))
+        << editor().LblOdleglosc->text().toStdString();
+    EXPECT_FALSE(editor().LblOdleglosc->text().contains(QStringLiteral("sprawdź")));
+    openCard(b);
+    EXPECT_TRUE(editor().LblOdleglosc->text().contains(QStringLiteral("1,2 km"))) << editor().LblOdleglosc->text().toStdString();
+    EXPECT_TRUE(editor().LblOdleglosc->text().contains(QStringLiteral("sprawdź współrzędne")));
+    openCard(c);
+    EXPECT_TRUE(editor().LblOdleglosc->text().isEmpty());
+}

@@ -54,6 +54,23 @@ QProgressBar* pasekPostepu(const QString& name)
     return p;
 }
 
+// "Anuluj" beside a page's progress bar, shown while the page waits on a transfer.
+QPushButton* przyciskAnuluj(int nr)
+{
+    auto* b = PrzyciskStrony(QStringLiteral("Anuluj"), QStringLiteral("Anuluj%1").arg(nr));
+    b->hide();
+    return b;
+}
+
+QHBoxLayout* wierszPostepu(QProgressBar* pasek, QPushButton* anuluj)
+{
+    auto* l = new QHBoxLayout;
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(pasek, 1);
+    l->addWidget(anuluj);
+    return l;
+}
+
 QPixmap bialaMiniatura()
 {
     QPixmap p(kPoleMiniatury);
@@ -112,7 +129,7 @@ TAttachmentPages::TAttachmentPages(TShell& shell, QObject* parent) : QObject(par
     rows->addWidget(ChkFoto);
     TbiFoto->CialoUklad->addLayout(rows);
     Postep[0] = pasekPostepu(QStringLiteral("ProgressBarFoto"));
-    TbiFoto->CialoUklad->addWidget(Postep[0]);
+    TbiFoto->CialoUklad->addLayout(wierszPostepu(Postep[0], PrzyciskAnuluj[0] = przyciskAnuluj(0)));
     TbiFoto->CialoUklad->addStretch(1);
     connect(ChkFoto, &QCheckBox::toggled, this, [this] { ChkFotoChange(); });
 
@@ -130,7 +147,7 @@ TAttachmentPages::TAttachmentPages(TShell& shell, QObject* parent) : QObject(par
     TbiFotoMax->DolnyPasek->dodajLewy(SpeedButton18);
     TbiFotoMax->DolnyPasek->dodajSrodek(SpeedButton20);
     Postep[1] = pasekPostepu(QStringLiteral("ProgressBarFotoMax"));
-    TbiFotoMax->CialoUklad->addWidget(Postep[1]);
+    TbiFotoMax->CialoUklad->addLayout(wierszPostepu(Postep[1], PrzyciskAnuluj[1] = przyciskAnuluj(1)));
     ObszarObrazu = new QWidget;
     ObszarObrazu->setObjectName(QStringLiteral("ObszarObrazu"));
     ObszarObrazu->installEventFilter(this);
@@ -173,11 +190,13 @@ TAttachmentPages::TAttachmentPages(TShell& shell, QObject* parent) : QObject(par
     przewijanie->setWidget(siatka);
     TbiMiniatury->CialoUklad->addWidget(przewijanie, 1);
     Postep[2] = pasekPostepu(QStringLiteral("ProgressBarMiniatury"));
-    TbiMiniatury->CialoUklad->addWidget(Postep[2]);
+    TbiMiniatury->CialoUklad->addLayout(wierszPostepu(Postep[2], PrzyciskAnuluj[2] = przyciskAnuluj(2)));
 
     // Both back buttons fire whatever action the last entry point set.
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { if (FPowrot) FPowrot->trigger(); });
     connect(SpeedButton16, &QToolButton::clicked, this, [this] { if (FPowrot) FPowrot->trigger(); });
+    for (QPushButton* b : PrzyciskAnuluj)
+        connect(b, &QPushButton::clicked, this, [this] { FAnuluj = true; });
     polaczZPowloka();
 }
 

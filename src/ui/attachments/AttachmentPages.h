@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -110,10 +111,13 @@ public:
     QString FolderMiniatur() const;  // "MINIATURY" in the shared pictures
     // Photo sends and document fetches still running on their threads.
     int WatkiWToku() const { return FWatki.size(); }
-    // Runs `praca` on a worker thread while the page shows a progress bar and the window keeps
-    // painting (user input waits); errors escaping `praca` are raised again here.
+    // Runs `praca` on a worker thread while the page shows a progress bar with "Anuluj" and the
+    // window keeps painting; other input waits. `praca` hands the progress callback to its
+    // transfer, which ends within about a second of "Anuluj" (or of the program closing). False
+    // when the user cancelled (he has been told; nothing was changed); errors escaping `praca`
+    // are raised again here.
     using TPostep = std::function<bool(qint64, qint64)>;
-    void WykonajWTle(const std::function<void(const TPostep&)>& praca);
+    bool WykonajWTle(const std::function<void(const TPostep&)>& praca);
 
     // Points both back buttons of the attachment page at `action`.
     void UstawPowrot(QAction* action);
@@ -146,6 +150,7 @@ public:
     std::array<QLabel*, 6> MiniaturaN{};  // Miniatura1..Miniatura6
 
     std::array<QProgressBar*, 3> Postep{};  // one per page
+    std::array<QPushButton*, 3> PrzyciskAnuluj{};  // "Anuluj" beside each bar
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -186,6 +191,7 @@ private:
     int FOstatniDystans = 0;
     bool FPowiekszony = false;  // the picture was zoomed: its place is no longer the centre
     int FWTle = 0;              // transfers waited on by the window
+    std::atomic<bool> FAnuluj{false};  // "Anuluj" was pressed for the waited transfer
     QList<QThread*> FWatki;
 };
 

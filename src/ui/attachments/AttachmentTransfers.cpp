@@ -17,12 +17,14 @@
 #include "PublicDownload.h"
 #include "Shell.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
 #include <QToolButton>
 #include <algorithm>
@@ -90,10 +92,59 @@ void TAttachmentPages::ZapytajTakNie(const QString& pytanie, TMsgDlgType typ, TM
     });
 }
 
-void TAttachmentPages::WykonajWTle(const std::function<void(const TPostep&)>& praca)
+namespace {
+// While a transfer holds the pages, the user's input goes nowhere but to the "Anuluj" buttons.
+class TTylkoAnuluj final : public QObject {
+public:
+    TTylkoAnuluj(QWidget* okno, const std::array<QPushButton*, 3>& anuluj) : FOkno(okno), FAnuluj(anuluj)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TTylkoAnuluj() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+            break;
+        default:
+            return false;
+        }
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != FOkno)
+            return false;
+        for (QPushButton* b : FAnuluj)
+            if (w == b && event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+                return false;
+        return true;
+    }
+
+private:
+    QWidget* FOkno;
+    std::array<QPushButton*, 3> FAnuluj;
+};
+}  // namespace
+
+bool TAttachmentPages::WykonajWTle(const std::function<void(const TPostep&)>& praca)
 {
     std::exception_ptr blad;
-    const TPostep postep = PostepNaPaskach(this);
+    FAnuluj = false;
+    const TPostep naPaskach = PostepNaPaskach(this);
+    // The transfer asks this about once a second, also while nothing moves.
+    const TPostep postep = [this, naPaskach](qint64 ile, qint64 calosc) {
+        return !FAnuluj.load() && naPaskach(ile, calosc);
+    };
     QThread* watek = QThread::create([&] {
         try {
             praca(postep);
@@ -105,15 +156,31 @@ void TAttachmentPages::WykonajWTle(const std::function<void(const TPostep&)>& pr
     connect(watek, &QThread::finished, &petla, &QEventLoop::quit);
     ++FWTle;
     PokazPostep(true);
+    for (QPushButton* b : PrzyciskAnuluj)
+        b->show();
     watek->start();
-    // Paints and timers go on; the user's input waits until the transfer is over.
-    petla.exec(QEventLoop::ExcludeUserInputEvents);
+    {
+        // Paints, timers and "Anuluj" go on; other input waits until the transfer is over.
+        TTylkoAnuluj tylkoAnuluj(PrzyciskAnuluj[0]->window(), PrzyciskAnuluj);
+        petla.exec();
+    }
+    // The loop also ends when the program closes: the transfer is told to stop, and it does
+    // within about a second, before its results on this stack go.
+    if (!watek->isFinished())
+        FAnuluj = true;
     watek->wait();
     delete watek;
+    for (QPushButton* b : PrzyciskAnuluj)
+        b->hide();
     if (--FWTle == 0 && FWatki.isEmpty())
         PokazPostep(false);
+    if (FAnuluj.exchange(false)) {
+        Dialogs().ShowMessage(QStringLiteral("Przerwano przesyłanie na Twoje życzenie: karta pozostała bez zmian."));
+        return false;
+    }
     if (blad)
         std::rethrow_exception(blad);
+    return true;
 }
 
 void TAttachmentPages::StartujWatek(const std::function<void()>& praca)
@@ -140,8 +207,10 @@ void TAttachmentPages::UploadBlobPliku(const QString& path, const QString& ext, 
     const QString miniatury = FolderMiniatur();
     TWynikWysylki w;
     QString uwagaMiniatury;
-    WykonajWTle([&](const TPostep&) {
-        w = WyslijPlikZalacznika(klient, path, nazwa, ext);
+    const bool skonczone = WykonajWTle([&](const TPostep& postep) {
+        TKlientZalacznikow k = klient;
+        k.Postep = postep;
+        w = WyslijPlikZalacznika(k, path, nazwa, ext);
         // A JPG's bytes are its thumbnail: copied here in pieces, not read whole on the window's thread.
         if (w.Ok && ext == QLatin1String(".jpg")) {
             try {
@@ -152,6 +221,8 @@ void TAttachmentPages::UploadBlobPliku(const QString& path, const QString& ext, 
             }
         }
     });
+    if (!skonczone)
+        return;
     if (!w.Ok) {
         Dialogs().ShowMessage(w.Komunikat);
         return;
@@ -311,7 +382,12 @@ void TAttachmentPages::DeleteBlobFoto()
     const QString blob = FShell.Stan.UsuwanyPlik;
     const QImage kosz = FKosz;
     TWynikWysylki w;
-    WykonajWTle([&](const TPostep&) { w = ZaslepZalacznik(klient, kosz, blob); });
+    if (!WykonajWTle([&](const TPostep& postep) {
+            TKlientZalacznikow k = klient;
+            k.Postep = postep;
+            w = ZaslepZalacznik(k, kosz, blob);
+        }))
+        return;
     if (!w.Ok) {
         Dialogs().ShowMessage(w.Komunikat);
         return;
@@ -335,7 +411,14 @@ void TAttachmentPages::DownloadBlobFoto(const QString& name, int index)
     const TKlientZalacznikow klient = Klient();
     QImage obraz;
     QString komunikat;
-    WykonajWTle([&](const TPostep&) { obraz = PobierzObrazZalacznika(klient, name, komunikat); });
+    if (!WykonajWTle([&](const TPostep& postep) {
+            TKlientZalacznikow k = klient;
+            k.Postep = postep;
+            obraz = PobierzObrazZalacznika(k, name, komunikat);
+        })) {
+        UstawPrzyciskiFoto();
+        return;
+    }
     if (obraz.isNull()) {
         // The view keeps its picture, and no thumbnail is written under the new name.
         Dialogs().ShowMessage(komunikat);
@@ -364,7 +447,8 @@ bool TAttachmentPages::DownloadBlobPlik(const QString& name)
     const QString cel = FolderRoboczy() + QLatin1Char('/') + t;
     const QString url = FShell.Konfiguracja().publicBlobUrl(name);
     TPobranie p;
-    WykonajWTle([&](const TPostep& postep) { p = PobierzDoPliku(url, cel, postep); });
+    if (!WykonajWTle([&](const TPostep& postep) { p = PobierzDoPliku(url, cel, postep); }))
+        return false;
     if (!p.Ok) {
         Dialogs().ShowMessage(p.Komunikat);
         return false;
@@ -429,7 +513,8 @@ void TAttachmentPages::PobierzFoto()
     const QString cel = folder + QLatin1Char('/') + nazwa;
     const QString url = FShell.Konfiguracja().publicBlobUrl(nazwa);
     TPobranie p;
-    WykonajWTle([&](const TPostep& postep) { p = PobierzDoPliku(url, cel, postep); });
+    if (!WykonajWTle([&](const TPostep& postep) { p = PobierzDoPliku(url, cel, postep); }))
+        return;
     if (!p.Ok) {
         Dialogs().ShowMessage(p.Komunikat);
         return;

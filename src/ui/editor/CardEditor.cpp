@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QPointer>
 #include <QToolButton>
+#include <optional>
 
 namespace {
 const QString kWersja = QStringLiteral("v.") + WersjaProgramu();
@@ -102,9 +103,13 @@ void TCardEditor::polaczSesje()
             FShell.Nawigacja().Przejdz(TStrona::TbiEdit);
             if (FSesja.Id() > 0)
                 ustawPozycje();
+            pokazOdleglosc();
         });
     });
-    connect(&FSesja, &TSesjaKarty::KartaZmieniona, this, [this] { WypelnijKarte(FSesja.Karta()); });
+    connect(&FSesja, &TSesjaKarty::KartaZmieniona, this, [this] {
+        WypelnijKarte(FSesja.Karta());
+        pokazOdleglosc();
+    });
     connect(&FSesja, &TSesjaKarty::Zapisano, this,
             [this](int id, bool nowa, TTrybZapisu tryb) { RunGuarded([&] { poZapisie(id, nowa, tryb); }); });
     connect(&FSesja, &TSesjaKarty::Konflikt, this, [this](const TToDo& ich, const QDateTime& kiedy, TTrybZapisu tryb) {
@@ -203,6 +208,8 @@ void TCardEditor::zbudujEdycje()
     EdtRodzaj = PoleDanych(QStringLiteral("EdtRodzaj"));
     BtnGoToFoto = PrzyciskStrony(QStringLiteral("Go to Foto"), QStringLiteral("BtnGoToFoto"));
     LblGPS = EtykietaPola(QString(), QStringLiteral("LblGPS"));
+    LblOdleglosc = EtykietaPola(QString(), QStringLiteral("LblOdleglosc"));
+    LblOdleglosc->setWordWrap(true);
 
     auto* column = new QWidget;
     QGridLayout* g = SiatkaFormularza(column);
@@ -233,6 +240,7 @@ void TCardEditor::zbudujEdycje()
     g->addWidget(EdtRodzaj, row++, 1, 1, 2);
     g->addWidget(BtnGoToFoto, row++, 1);
     g->addWidget(LblGPS, row++, 0, 1, 3);
+    g->addWidget(LblOdleglosc, row++, 0, 1, 3);
     for (int i = 0; i < 7; ++i)
         g->setRowMinimumHeight(row++, 12);
     for (int n = 1; n <= 6; ++n) {
@@ -520,6 +528,19 @@ void TCardEditor::ustawPozycje()
     const double dl = przecinek ? StrToWspolrzedna(lon) : StrToFloat(lon);
     LblGPS->setText(QStringLiteral("GPS: [ ") + FormatujDMS(szer) + QStringLiteral("N    ") + FormatujDMS(dl) +
                     QStringLiteral("E ]"));
+}
+
+void TCardEditor::pokazOdleglosc()
+{
+    // How far the card lies from its dictionary bridge; red when too far to be the same place.
+    const TToDo& k = FSesja.Karta();
+    std::optional<TOdlegloscOdObiektu> o;
+    TZRM most;
+    if (!k.Jni.trimmed().isEmpty() && FShell.Dane().ZRMFindByJni(k.Jni.trimmed(), most))
+        o = OdlegloscOdObiektu(k.Szerok, k.Dlug, most.Jni.toString(), most.SzerGeogr.toString(),
+                               most.DlugGeogr.toString());
+    LblOdleglosc->setText(o ? o->Tekst : QString());
+    LblOdleglosc->setStyleSheet(o && o->Ostrzezenie ? QStringLiteral("color: #c00000; font-weight: bold;") : QString());
 }
 
 void TCardEditor::udostepnij(bool opis)

@@ -93,6 +93,7 @@ public:
     QLineEdit* EdtRodzaj;
     QPushButton* BtnGoToFoto;
     QLabel* LblGPS;  // position of the card
+    QLabel* LblOdleglosc;  // the card's distance from its dictionary bridge
     std::array<QLineEdit*, 6> EdtFoto{};
     QPlainTextEdit* Memo1;
     QScrollArea* Przewijanie;  // the data page's scrolling column
@@ -105,6 +106,7 @@ private:
     void poZapisie(int id, bool nowa, TTrybZapisu tryb);
     void poKonflikcie(const TToDo& ich, const QDateTime& kiedy, TTrybZapisu tryb);
     void ustawPozycje();
+    void pokazOdleglosc();
     void ukryjWedlugEkranow(int typ);
     void pokazZajetosc(bool zajeta);
     void udostepnij(bool opis);

@@ -16,9 +16,10 @@ TKolejkaPracy::~TKolejkaPracy()
 {
     // Tasks that have not started see the flag and do nothing; the running one ends by itself.
     *FZamykanie = true;
-    QMetaObject::invokeMethod(FRobotnik, [r = FRobotnik] { delete r; }, Qt::QueuedConnection);
     FWatek->quit();
     FWatek->wait();
+    // The thread has ended: its object and the tasks still posted to it go here.
+    delete FRobotnik;
     delete FWatek;
 }
 

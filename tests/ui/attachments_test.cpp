@@ -618,10 +618,51 @@ TEST_F(AttachmentsTest, TakingAPhotoAsksTheQualitysResolutionAndOpensTheFullView
          std::initializer_list<std::pair<const char*, int>>{{"1", 640}, {"3", 2048}, {"", 1024}, {"x", 1024}})
         EXPECT_EQ(RozdzielczoscFoto(QLatin1String(quality)), QSize(side, side)) << quality;
 
+    // Without a camera, photo mode of slots 2 to 6 says so (slot 1 then takes a file).
     camera.FDostepny = false;
-    pages().PrzyciskZrob[0]->click();
+    pages().ChkFoto->setChecked(true);
+    pages().PrzyciskZrob[1]->click();
     idle();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("This device does not support the camera service")});
+}
+
+TEST_F(AttachmentsTest, SlotOneTakesAFileByPickerOrDropWhereThereIsNoCamera)
+{
+    camera.FDostepny = false;
+    const int id = openCard();
+    pages().ChkFoto->setChecked(true);  // photo mode changes nothing for slot 1 without a camera
+    form->Cta(TStrona::TbiFoto)->trigger();
+    idle();
+    EXPECT_EQ(pages().PrzyciskZrob[0]->text(), QStringLiteral("Pobierz Plik1"));
+    const QByteArray photo = encoded(picture(40, 30, Qt::darkRed), "JPEG");
+    picker.answer(localFile(QStringLiteral("z telefonu.jpg"), photo));
+    pages().PrzyciskZrob[0]->click();
+    idle();
+    EXPECT_TRUE(camera.FZadania.isEmpty());
+    ASSERT_EQ(picker.FZadania.size(), 1);
+    const QString name = stored(id).Foto1;
+    ASSERT_TRUE(name.endsWith(QLatin1String(".jpg"))) << name.toStdString();
+    EXPECT_EQ(blob(name), photo);
+    EXPECT_EQ(messages().value(0), QStringLiteral("Plik JPG Nr 1 wysłano do Azure !  ") + name.chopped(4));
+
+    // Emptied again, the slot's row takes a dropped file too.
+    sesja().UstawSlot(1, QString());
+    pages().UstawPrzyciskiFoto();
+    const QString pdf = localFile(QStringLiteral("Protokół.pdf"), "protokół");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(pdf)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pages().WierszSlotu[0], &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pages().WierszSlotu[0], &drop);
+    idle();
+    EXPECT_TRUE(stored(id).Foto1.endsWith(QLatin1String(".pdf")));
+
+    // With a camera back, slot 1 takes a photo again, whatever the mode.
+    camera.FDostepny = true;
+    pages().ChkFoto->setChecked(false);
+    EXPECT_EQ(pages().PrzyciskZrob[0]->text(), QStringLiteral("Zrób Foto 1"));
 }
 
 TEST_F(AttachmentsTest, SlotButtonsFollowTheSlotNames)

@@ -13,6 +13,7 @@
 #include "Geo.h"
 #include "Page.h"
 #include "Platform.h"
+#include "PlatformError.h"
 #include "Shell.h"
 
 #include <QAction>
@@ -52,6 +53,16 @@ QProgressBar* pasekPostepu(const QString& name)
     p->setMaximumHeight(8);
     p->hide();
     return p;
+}
+
+// A device without a camera service (or with none installed) takes files into slot 1.
+bool jestAparat()
+{
+    try {
+        return Camera().available();
+    } catch (const TPlatformError&) {
+        return false;
+    }
 }
 
 QPixmap bialaMiniatura()
@@ -234,6 +245,7 @@ void TAttachmentPages::ActLblFotoToolBar()
 {
     QString temat = FShell.Sesja().Karta().Temat;
     LblFotoToolBar->setText(temat.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    OpisSlotuJeden();
 }
 
 TAttachmentPages::~TAttachmentPages()
@@ -279,9 +291,16 @@ void TAttachmentPages::ChkFotoChange()
 {
     const bool foto = ChkFoto->isChecked();
     ChkFoto->setText(foto ? QStringLiteral("Zrób Foto") : QStringLiteral("Pobierz Plik"));
-    // Slot 1 always takes a photo, so its caption never changes.
     for (int n = 2; n <= 6; ++n)
         PrzyciskZrob[n - 1]->setText(foto ? QStringLiteral("Zrób Foto %1").arg(n) : QStringLiteral("Pobierz Plik%1").arg(n));
+    OpisSlotuJeden();
+}
+
+void TAttachmentPages::OpisSlotuJeden()
+{
+    // Slot 1 follows the camera, not the mode: a photo where there is a camera, a file where
+    // there is none (a laptop's main photo comes from a phone or a camera as a file).
+    PrzyciskZrob[0]->setText(jestAparat() ? QStringLiteral("Zrób Foto 1") : QStringLiteral("Pobierz Plik1"));
 }
 
 // ---- take, pick, show, delete ---------------------------------------------------------------
@@ -292,7 +311,7 @@ void TAttachmentPages::PrzyciskZrobClick(int n)
     FShell.Stan.NrPliku = QChar(u'0' + n);
     SpeedButton19->show();
     SpdbtnPobierz->hide();
-    if (n == 1 || ChkFoto->isChecked())
+    if (n == 1 ? jestAparat() : ChkFoto->isChecked())
         ZrobFoto();
     else
         WybierzPlik();

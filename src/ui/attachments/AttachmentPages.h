@@ -57,6 +57,8 @@ public:
     // Enables each slot's buttons by whether its name (in the open card) is non-empty after trimming.
     void UstawPrzyciskiFoto();
     void ChkFotoChange();
+    // Slot 1's take-or-pick caption by whether the device has a camera.
+    void OpisSlotuJeden();
     void ZrobFoto();
     void WybierzPlik();
     // A chosen local file (from the file dialog or dropped on a slot row) by its ending.

@@ -515,6 +515,43 @@ TEST_F(AttachmentsTest, ShowingDocumentsOpensTheWorkCopyOnceByEndingWithoutCase)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
+TEST_F(AttachmentsTest, AFileNoApplicationTakesIsNamedAndItsFolderOffered)
+{
+    putBlob(QStringLiteral("1Rraport.pdf"), "pdf-bytes");
+    putBlob(QStringLiteral("1Afoto.jpg"), encoded(picture(8, 8, Qt::red), "PNG"));
+    TToDo k;
+    k.Foto1 = QStringLiteral("1Rraport.pdf");
+    k.Foto2 = QStringLiteral("1Afoto.jpg");
+    openCard(k);
+    opener.FAccept = false;
+    const QString folder = QDir::toNativeSeparators(work());
+    auto question = [&](const char* file) {
+        return QStringLiteral("Nie ma programu, który otworzy plik %1.\r\nCzy pokazać folder %2, w którym jest ten plik?")
+            .arg(QLatin1String(file), folder);
+    };
+    // A document (fetched on a thread): Yes shows the work copy's folder.
+    dialogs.answer(TModalResult::Yes);
+    pages().PrzyciskPokaz[0]->click();
+    waitForThreads();
+    idle();
+    EXPECT_EQ(dialogs.texts(TShownDialog::Question), QStringList{question("1Rraport.pdf")});
+    EXPECT_EQ(opener.FShown, QStringList{work() + QStringLiteral("/1Rraport.pdf")});
+    // A photo: No shows nothing.
+    dialogs.answer(TModalResult::No);
+    pages().PrzyciskPokaz[1]->click();
+    idle();
+    EXPECT_EQ(dialogs.texts(TShownDialog::Question).value(1), question("1Afoto.jpg"));
+    EXPECT_EQ(opener.FShown.size(), 1);
+    // A folder nothing can show is named, so the user can go there.
+    opener.FFolderAccept = false;
+    dialogs.answer(TModalResult::Yes);
+    pages().PrzyciskPokaz[1]->click();
+    idle();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Nie udało się pokazać folderu %1.").arg(folder)});
+    EXPECT_EQ(opener.FOpened.size(), 3);
+    EXPECT_EQ(dialogs.unscripted(), 0);
+}
+
 TEST_F(AttachmentsTest, MissingBlobIsReportedWithItsStatusAndWritesNoFile)
 {
     TToDo k;

@@ -6,9 +6,8 @@
 #include "FilePicker.h"
 #include "Handlers.h"
 #include "ImageView.h"
-#include "OpenWith.h"
+#include "OpenFile.h"
 #include "PhotoGps.h"
-#include "PlatformError.h"
 #include "PickedFile.h"
 #include "Geo.h"
 #include "Page.h"
@@ -438,7 +437,7 @@ void TAttachmentPages::PokazPlik(const QString& text, bool wlaczJpg)
     case TRodzajPliku::DOC: Wyswietl_DOC(t); break;
     case TRodzajPliku::JPG:
         if (wlaczJpg && DownloadBlobPlik(text))
-            OpenWith().open(FolderRoboczy() + QLatin1Char('/') + t);
+            OtworzPlik(FolderRoboczy() + QLatin1Char('/') + t);
         break;
     case TRodzajPliku::Brak: break;
     }

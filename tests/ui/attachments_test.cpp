@@ -494,6 +494,34 @@ TEST_F(AttachmentsTest, ThumbnailsAreDecodedScaledAndDocumentsUsePlaceholders)
     EXPECT_EQ(pages().Miniatura(2).size(), QSize(183, 190));
 }
 
+TEST_F(AttachmentsTest, DocumentPlaceholdersAreMadeWhenFirstNeededOnAFreshInstallation)
+{
+    TToDo k;
+    k.Foto1 = QStringLiteral("1Rraport.pdf");
+    k.Foto2 = QStringLiteral("1Earkusz.XLS");
+    k.Foto4 = QStringLiteral("1Wopis.docx");
+    openCard(k);
+    // No placeholders yet, and a damaged one left by an interrupted write.
+    QDir().mkpath(thumbs());
+    QFile damaged(thumbs() + QStringLiteral("/WORD.jpg"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("\xFF\xD8 urwany");
+    damaged.close();
+    ASSERT_FALSE(QFile::exists(thumbs() + QStringLiteral("/PDF.jpg")));
+    form->Obszar<TCardEditor>()->Button29->click();
+    idle();
+    for (const TShownDialog& d : dialogs.shown)
+        ADD_FAILURE() << d.Kind << ": " << d.Text.toStdString();
+    for (const char* p : {"PDF.jpg", "EXCEL.jpg", "WORD.jpg"}) {
+        QImageReader r(thumbs() + QLatin1Char('/') + QLatin1String(p));
+        EXPECT_EQ(r.format(), QByteArray("jpeg")) << p;
+        EXPECT_EQ(r.size(), QSize(512, 512)) << p;
+    }
+    for (int slot : {1, 2, 4})
+        EXPECT_NE(pages().Miniatura(slot).size(), QSize(183, 190)) << "slot " << slot << " shows its placeholder";
+    EXPECT_NE(pages().Miniatura(1), pages().Miniatura(4));
+}
+
 TEST_F(AttachmentsTest, ShowingDocumentsOpensTheWorkCopyOnceByEndingWithoutCase)
 {
     putBlob(QStringLiteral("ABC.PDF"), "pdf-bytes");

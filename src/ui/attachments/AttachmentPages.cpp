@@ -490,12 +490,11 @@ bool TAttachmentPages::JestMiniatura(const QString& name)
 void TAttachmentPages::WczytajMiniature(const QString& name, int n)
 {
     QString path = FolderMiniatur() + QLatin1Char('/') + name.trimmed();
-    switch (RodzajPliku(name)) {
-    case TRodzajPliku::PDF: path = FolderMiniatur() + QStringLiteral("/PDF.jpg"); break;
-    case TRodzajPliku::XLS: path = FolderMiniatur() + QStringLiteral("/EXCEL.jpg"); break;
-    case TRodzajPliku::DOC: path = FolderMiniatur() + QStringLiteral("/WORD.jpg"); break;
-    default: SprawdzNazwePliku(name); break;
-    }
+    const TRodzajPliku r = RodzajPliku(name);
+    if (r == TRodzajPliku::PDF || r == TRodzajPliku::XLS || r == TRodzajPliku::DOC)
+        path = MiniaturaZastepcza(FolderMiniatur(), r);
+    else
+        SprawdzNazwePliku(name);
     MiniaturaN[n - 1]->setPixmap(QPixmap::fromImage(WczytajMiniaturePliku(path, kRozmiarMiniatury)));
 }
 
@@ -517,9 +516,8 @@ void TAttachmentPages::Button31Click()
 {
     const QString folder = FolderMiniatur();
     QDir().mkpath(folder);
-    ZapiszJpeg(folder + QStringLiteral("/PDF.jpg"), ObrazZastepczy(TRodzajPliku::PDF));
-    ZapiszJpeg(folder + QStringLiteral("/EXCEL.jpg"), ObrazZastepczy(TRodzajPliku::XLS));
-    ZapiszJpeg(folder + QStringLiteral("/WORD.jpg"), ObrazZastepczy(TRodzajPliku::DOC));
+    for (const TRodzajPliku r : {TRodzajPliku::PDF, TRodzajPliku::XLS, TRodzajPliku::DOC})
+        ZapiszJpeg(folder + QLatin1Char('/') + NazwaMiniaturyZastepczej(r), ObrazZastepczy(r));
     Dialogs().ShowMessage(QStringLiteral("Załadowano mianiatury PDF ,XLSX, DOCX"));
 }
 

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "FormRows.h"
 #include "Handlers.h"
+#include "Numbers.h"
 #include "Page.h"
 #include "Questions.h"
 #include "Shell.h"
@@ -15,6 +16,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <cmath>
 
 namespace {
 QString tekst(const QLineEdit* e) { return e->text(); }
@@ -35,6 +37,15 @@ void doEdycji(QPlainTextEdit* e, const QString& stored)
 }
 
 const QString kPytanieUsun = QStringLiteral("Czy napewno chcesz usunąć wybraną pozycję ze Słownika ZRM ?");
+
+// Whether two coordinate texts (comma or dot) give a place: both numbers in their ranges, and
+// neither 0, which is what a card saved without a position holds.
+bool jestPolozenie(const QString& szerokosc, const QString& dlugosc)
+{
+    const std::optional<double> szer = TryStrToWspolrzedna(szerokosc);
+    const std::optional<double> dl = TryStrToWspolrzedna(dlugosc);
+    return szer && dl && std::abs(*szer) <= 90 && std::abs(*dl) <= 180 && *szer != 0 && *dl != 0;
+}
 }  // namespace
 
 template <typename F>
@@ -290,7 +301,12 @@ void TDictionaryPages::SpdbtnOKClick()
     m.KmLok = edtKmLokZRM->text();
     m.Miejsc = edtMiejscZRM->text();
     m.Rodzaj = edtRodzajZRM->text();
-    FShell.Sesja().UstawMost(m);
+    TSesjaKarty& sesja = FShell.Sesja();
+    sesja.UstawMost(m);
+    // A card without a place of its own takes the bridge's; one it has is never overwritten.
+    const TToDo& karta = sesja.Karta();
+    if (!jestPolozenie(karta.Szerok, karta.Dlug) && jestPolozenie(edtSzerGeogrZRM->text(), edtDlugGeogrZRM->text()))
+        sesja.UstawWspolrzedne(edtSzerGeogrZRM->text().trimmed(), edtDlugGeogrZRM->text().trimmed());
     FShell.Nawigacja().Przejdz(TStrona::TbiEdit);
 }
 

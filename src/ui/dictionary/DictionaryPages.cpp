@@ -348,10 +348,14 @@ void TDictionaryPages::ActSkokSlownikExecute()
 
 void TDictionaryPages::SpeedButton45Click()
 {
-    // "Pobierz GPS": the open card's coordinates; a card without any ("0") changes nothing.
+    // "Pobierz GPS": the open card's coordinates. A card without a place (empty, "0", or no
+    // number) leaves the typed ones as they are, and the user is told why nothing came.
     const TToDo& karta = FShell.Sesja().Karta();
-    if (karta.Szerok.trimmed() == QLatin1String("0") || karta.Dlug.trimmed() == QLatin1String("0"))
+    if (!jestPolozenie(karta.Szerok, karta.Dlug)) {
+        Dialogs().ShowMessage(QStringLiteral("Brak pozycji: karta nie ma współrzędnych, więc współrzędne obiektu nie "
+                                             "zostały zmienione."));
         return;
+    }
     UstawWspolrzedneEdycji(karta.Szerok, karta.Dlug);
 }
 

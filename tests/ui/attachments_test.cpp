@@ -19,8 +19,11 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -754,6 +757,8 @@ TEST_F(AttachmentsTest, ZoomNeverGoesBelowTenPixelsAndKeepsItsCentre)
     QApplication::processEvents();
     TObrazWidok* img = pages().Img_Blob;
     const QPointF centre = QRectF(img->geometry()).center();
+    const QSize start = img->size();
+    EXPECT_EQ(start, pages().ObszarObrazu->viewport()->size()) << "fitted to the view";
     auto gesture = [&](bool begin, bool end, int distance) {
         TGestZoom g;
         g.Poczatek = begin;
@@ -764,7 +769,7 @@ TEST_F(AttachmentsTest, ZoomNeverGoesBelowTenPixelsAndKeepsItsCentre)
     };
     gesture(true, false, 300);
     gesture(false, false, 340);  // grows by 40
-    EXPECT_EQ(img->size(), QSize(412, 604));
+    EXPECT_EQ(img->size(), start + QSize(40, 40));
     EXPECT_NEAR(QRectF(img->geometry()).center().x(), centre.x(), 1.0);
     gesture(false, false, 300 - 5000);  // shrinks by far more than its size
     EXPECT_EQ(img->size(), QSize(10, 10));
@@ -786,6 +791,76 @@ TEST_F(AttachmentsTest, ZoomNeverGoesBelowTenPixelsAndKeepsItsCentre)
                       Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(img, &wheel);
     EXPECT_EQ(img->size(), QSize(60, 60));
+}
+
+TEST_F(AttachmentsTest, EachPhotoOpensFittedAndAZoomedOnePansByDragAndScrollBars)
+{
+    openCard();
+    form->Cta(TStrona::TbiFotoMax)->trigger();
+    idle();
+    form->resize(372, 660);
+    QApplication::processEvents();
+    QScrollArea* area = pages().ObszarObrazu;
+    QScrollBar* h = area->horizontalScrollBar();
+    QScrollBar* v = area->verticalScrollBar();
+    TObrazWidok* img = pages().Img_Blob;
+    auto zoom = [&](int by) {
+        TGestZoom g;
+        g.Miejsce = area->viewport()->mapTo(form.get(), area->viewport()->rect().center());
+        g.Poczatek = true;
+        pages().Img_BlobGesture(g);
+        g.Poczatek = false;
+        g.Dystans = by;
+        pages().Img_BlobGesture(g);
+        QApplication::processEvents();
+    };
+    // The previous photo was zoomed in.
+    pages().UstawObraz(picture(100, 100, Qt::blue));
+    zoom(600);
+    ASSERT_GT(h->maximum(), 0);
+
+    // A 4000×3000 photo, red on the left, green on the right, opens whole.
+    QImage photo = picture(4000, 3000, Qt::red);
+    QPainter(&photo).fillRect(2000, 0, 2000, 3000, Qt::green);
+    pages().UstawObraz(photo);
+    QApplication::processEvents();
+    EXPECT_EQ(img->size(), area->viewport()->size());
+    EXPECT_EQ(h->maximum(), 0);
+    EXPECT_EQ(v->maximum(), 0);
+    const QImage shown = area->viewport()->grab().toImage();
+    const int y = shown.height() / 2;
+    EXPECT_EQ(shown.pixelColor(2, y), QColor(Qt::red)) << "the left edge is in view";
+    EXPECT_EQ(shown.pixelColor(shown.width() - 3, y), QColor(Qt::green)) << "and the right one";
+
+    // Zoomed in, a drag moves the view the other way, as far as the picture reaches.
+    zoom(2000);
+    ASSERT_GT(h->maximum(), 200);
+    ASSERT_GT(v->maximum(), 100);
+    const int h0 = h->value(), v0 = v->value();
+    const QPoint at = img->mapFromGlobal(area->viewport()->mapToGlobal(area->viewport()->rect().center()));
+    auto mouse = [&](QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(local), QPointF(img->mapToGlobal(local)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(img, &e);
+    };
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    const QPoint globalStart = img->mapToGlobal(at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(globalStart - QPoint(100, 50)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(img, &move);
+    mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(h->value(), h0 + 100);
+    EXPECT_EQ(v->value(), v0 + 50);
+    // The scroll bars reach both edges.
+    h->setValue(0);
+    EXPECT_EQ(img->x(), 0);
+    h->setValue(h->maximum());
+    EXPECT_EQ(img->geometry().right(), area->viewport()->width() - 1);
+
+    // The next photo opens fitted again.
+    pages().UstawObraz(picture(30, 20, Qt::cyan));
+    QApplication::processEvents();
+    EXPECT_EQ(img->size(), area->viewport()->size());
+    EXPECT_EQ(h->maximum(), 0);
 }
 
 TEST_F(AttachmentsTest, LongTransfersShowProgressWhileTheWindowKeepsRunning)

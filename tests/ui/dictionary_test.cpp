@@ -213,13 +213,14 @@ TEST_F(DictTest, OkGivesACardWithoutAPlaceTheBridgesCoordinates)
         const char *cardLat, *cardLon, *bridgeLat, *bridgeLon, *lat, *lon;
     };
     const Case cases[] = {
-        {"", "", " 50.87301", "20,6279 ", "50.87301", "20,6279"},  // new card: the bridge's, trimmed
-        {"0", "0", "50,87301", "20,6279", "50,87301", "20,6279"},  // saved without a position
-        {"50,1", "", "50,87301", "20,6279", "50,87301", "20,6279"},  // half a place is none
-        {"50,5", "21,25", "50,87301", "20,6279", "50,5", "21,25"},  // its own place is kept
-        {"", "", "", "", "", ""},                                   // a bridge without one gives none
-        {"0", "0", "0", "20,6279", "0", "0"},
-        {"", "", "95", "20", "", ""},                               // out of range
+        {"", "", " 50.87301", "20,6279 ", "50,873010", "20,627900"},  // new card: the bridge's, as cards keep them
+        {"0", "0", "50,87301", "20,6279", "50,873010", "20,627900"},   // saved without a position
+        {"50,1", "", "50,87301", "20,6279", "50,873010", "20,627900"},  // half a position is none
+        {"50,5", "21,25", "50,87301", "20,6279", "50,5", "21,25"},      // its own are kept
+        {"5O,5", "21", "50,87301", "20,6279", "5O,5", "21"},             // and so is a typo
+        {"", "", "", "", "", ""},                                       // a bridge without any gives none
+        {"0", "0", "0", "0", "0", "0"},
+        {"", "", "95", "20", "", ""},                                   // out of range
         {"", "", "pięćdziesiąt", "20", "", ""},
     };
     openFromCard(QString());

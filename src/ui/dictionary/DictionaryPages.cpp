@@ -5,8 +5,8 @@
 #include "CardSession.h"
 #include "Dialogs.h"
 #include "FormRows.h"
+#include "Geo.h"
 #include "Handlers.h"
-#include "Numbers.h"
 #include "Page.h"
 #include "Questions.h"
 #include "Shell.h"
@@ -16,7 +16,6 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QToolButton>
-#include <cmath>
 
 namespace {
 QString tekst(const QLineEdit* e) { return e->text(); }
@@ -38,14 +37,6 @@ void doEdycji(QPlainTextEdit* e, const QString& stored)
 
 const QString kPytanieUsun = QStringLiteral("Czy napewno chcesz usunąć wybraną pozycję ze Słownika ZRM ?");
 
-// Whether two coordinate texts (comma or dot) give a place: both numbers in their ranges, and
-// neither 0, which is what a card saved without a position holds.
-bool jestPolozenie(const QString& szerokosc, const QString& dlugosc)
-{
-    const std::optional<double> szer = TryStrToWspolrzedna(szerokosc);
-    const std::optional<double> dl = TryStrToWspolrzedna(dlugosc);
-    return szer && dl && std::abs(*szer) <= 90 && std::abs(*dl) <= 180 && *szer != 0 && *dl != 0;
-}
 }  // namespace
 
 template <typename F>
@@ -303,10 +294,12 @@ void TDictionaryPages::SpdbtnOKClick()
     m.Rodzaj = edtRodzajZRM->text();
     TSesjaKarty& sesja = FShell.Sesja();
     sesja.UstawMost(m);
-    // A card without a place of its own takes the bridge's; one it has is never overwritten.
+    // A card without coordinates takes the bridge's; coordinates it has are never overwritten.
     const TToDo& karta = sesja.Karta();
-    if (!jestPolozenie(karta.Szerok, karta.Dlug) && jestPolozenie(edtSzerGeogrZRM->text(), edtDlugGeogrZRM->text()))
-        sesja.UstawWspolrzedne(edtSzerGeogrZRM->text().trimmed(), edtDlugGeogrZRM->text().trimmed());
+    if (BrakWspolrzednych(karta.Szerok, karta.Dlug)) {
+        if (const auto most = PozycjaZTekstow(edtSzerGeogrZRM->text(), edtDlugGeogrZRM->text()))
+            sesja.UstawWspolrzedne(TekstWspolrzednej(most->Szerokosc), TekstWspolrzednej(most->Dlugosc));
+    }
     FShell.Nawigacja().Przejdz(TStrona::TbiEdit);
 }
 
@@ -348,10 +341,12 @@ void TDictionaryPages::ActSkokSlownikExecute()
 
 void TDictionaryPages::SpeedButton45Click()
 {
-    // "Pobierz GPS": the open card's coordinates. A card without a place (empty, "0", or no
-    // number) leaves the typed ones as they are, and the user is told why nothing came.
+    // "Pobierz GPS": the open card's coordinates. A card without a position (empty, no number,
+    // or a "0", which is what a card saved without one holds) leaves the typed ones as they
+    // are, and the user is told why nothing came.
     const TToDo& karta = FShell.Sesja().Karta();
-    if (!jestPolozenie(karta.Szerok, karta.Dlug)) {
+    if (!PozycjaZTekstow(karta.Szerok, karta.Dlug) || karta.Szerok.trimmed() == QLatin1String("0") ||
+        karta.Dlug.trimmed() == QLatin1String("0")) {
         Dialogs().ShowMessage(QStringLiteral("Brak pozycji: karta nie ma współrzędnych, więc współrzędne obiektu nie "
                                              "zostały zmienione."));
         return;

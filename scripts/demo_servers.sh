@@ -50,3 +50,12 @@ demo_summary() {
   local s="${parts[*]}"
   echo "run: ${s//;/; }; $stop"
 }
+
+# demo_user_dirs DEMO
+# The demo's shared downloads and pictures folders (dictionary copies, work copies, thumbnails,
+# saved photos) lie inside DEMO, never in the user's own: the desktop's folder list in the demo's
+# config names them. Written on every run, so an older demo gets the pictures folder too.
+demo_user_dirs() {
+  mkdir -p "$1/config" "$1/downloads" "$1/pictures"
+  printf 'XDG_DOWNLOAD_DIR="%s"\nXDG_PICTURES_DIR="%s"\n' "$1/downloads" "$1/pictures" >"$1/config/user-dirs.dirs"
+}

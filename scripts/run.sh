@@ -13,11 +13,11 @@ cmake --build "$here/build" --target AzureZRM2 azrm-admin
 demo="${XDG_DATA_HOME:-$HOME/.local/share}/azure-zrm-demo"
 mkdir -p "$demo/azurite" "$demo/work" "$demo/config" "$demo/mail" "$demo/www/VELTOR" "$demo/downloads"
 export XDG_CONFIG_HOME="$demo/config"   # the demo's per-user values, apart from the user's own
-# The demo's shared downloads folder (downloads, dictionary copies) is its own too.
-[ -f "$demo/config/user-dirs.dirs" ] || printf 'XDG_DOWNLOAD_DIR="%s"\n' "$demo/downloads" > "$demo/config/user-dirs.dirs"
 
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 . "$here/scripts/demo_servers.sh"
+# Its shared downloads and pictures folders are its own too.
+demo_user_dirs "$demo"
 
 # The storage emulator on the ports the program is built for (blob 10000, table 10002).
 if listening 10002 && listening 10000; then

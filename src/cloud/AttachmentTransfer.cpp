@@ -5,6 +5,7 @@
 #include "PlatformError.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -279,6 +280,27 @@ QImage ObrazZastepczy(TRodzajPliku rodzaj)
     p.setPen(Qt::white);
     p.drawText(QRectF(56, 250, 400, 130), Qt::AlignCenter, napis);
     return img;
+}
+
+QString NazwaMiniaturyZastepczej(TRodzajPliku rodzaj)
+{
+    switch (rodzaj) {
+    case TRodzajPliku::PDF: return QStringLiteral("PDF.jpg");
+    case TRodzajPliku::XLS: return QStringLiteral("EXCEL.jpg");
+    case TRodzajPliku::DOC: return QStringLiteral("WORD.jpg");
+    default: return {};
+    }
+}
+
+QString MiniaturaZastepcza(const QString& folder, TRodzajPliku rodzaj)
+{
+    const QString path = folder + QLatin1Char('/') + NazwaMiniaturyZastepczej(rodzaj);
+    if (QImageReader(path).read().isNull()) {
+        if (!QDir().mkpath(folder))
+            throw TAppError(QStringLiteral("Nie można utworzyć folderu %1.").arg(folder));
+        ZapiszJpeg(path, ObrazZastepczy(rodzaj));
+    }
+    return path;
 }
 
 QSize RozdzielczoscFoto(const QString& jakosc)

@@ -80,6 +80,11 @@ QByteArray KodujPng(const QImage& obraz);
 // placeholders of document thumbnails.
 QImage ObrazKosza();
 QImage ObrazZastepczy(TRodzajPliku rodzaj);
+// The placeholder's file name for a document kind: "PDF.jpg", "EXCEL.jpg" or "WORD.jpg".
+QString NazwaMiniaturyZastepczej(TRodzajPliku rodzaj);
+// The path of the kind's placeholder in `folder`, written there first when it is missing or is
+// no readable picture: a fresh installation has none until one is needed.
+QString MiniaturaZastepcza(const QString& folder, TRodzajPliku rodzaj);
 
 // The camera's resolution for the photo-quality setting: "1", "2", "3" give 640, 1024 and 2048
 // pixels square; anything else 1024.

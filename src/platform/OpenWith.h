@@ -7,8 +7,12 @@
 class IOpenWith {
 public:
     virtual ~IOpenWith() = default;
-    // True when the system accepted the request (the application may still fail later).
+    // True when an application took the file; false when none did (no application for its
+    // type, or the one named could not start), so the caller can say so.
     virtual bool open(const QString& path) = 0;
+    // Shows the folder holding `path` in the file manager, the file selected where the system
+    // can; false when nothing could show it.
+    virtual bool showInFolder(const QString& path) = 0;
 };
 
 // The process-wide opener. Throws TPlatformError when none is installed.
@@ -26,7 +30,8 @@ private:
     IOpenWith* FPrevious;
 };
 
-// For tests: records every path it is asked to open and answers with `FAccept`.
+// For tests: records every path it is asked to open or show and answers with `FAccept` and
+// `FFolderAccept`.
 class TFakeOpenWith final : public IOpenWith {
 public:
     bool open(const QString& path) override
@@ -34,6 +39,13 @@ public:
         FOpened.append(path);
         return FAccept;
     }
+    bool showInFolder(const QString& path) override
+    {
+        FShown.append(path);
+        return FFolderAccept;
+    }
     QStringList FOpened;
+    QStringList FShown;
     bool FAccept = true;
+    bool FFolderAccept = true;
 };

@@ -61,5 +61,17 @@ stub() { bash -c 'exec -a demo_stub sleep 60' & pids+=($!); echo $! >"$dir/$1.pi
   check "$out" "nothing to stop here: the servers belong to another run"
   exit $fail ) || fail=1
 
+# The demo's folders: an older demo's list (downloads only) gains the pictures folder, and both
+# lie inside the demo, so thumbnails and saved photos never land in the user's own Pictures.
+( . "$helper"
+  mkdir -p "$dir/demo/config"
+  printf 'XDG_DOWNLOAD_DIR="%s"\n' "$dir/demo/downloads" >"$dir/demo/config/user-dirs.dirs"
+  demo_user_dirs "$dir/demo"
+  out=$(cat "$dir/demo/config/user-dirs.dirs")
+  check "$out" "XDG_DOWNLOAD_DIR=\"$dir/demo/downloads\""
+  check "$out" "XDG_PICTURES_DIR=\"$dir/demo/pictures\""
+  [ -d "$dir/demo/pictures" ] || { echo "FAIL: no pictures folder"; fail=1; }
+  exit $fail ) || fail=1
+
 [ $fail -eq 0 ] && echo "demo servers summary: ok"
 exit $fail

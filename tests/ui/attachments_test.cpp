@@ -21,8 +21,11 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -499,6 +502,34 @@ TEST_F(AttachmentsTest, ThumbnailsAreDecodedScaledAndDocumentsUsePlaceholders)
     EXPECT_EQ(pages().Miniatura(2).size(), QSize(183, 190));
 }
 
+TEST_F(AttachmentsTest, DocumentPlaceholdersAreMadeWhenFirstNeededOnAFreshInstallation)
+{
+    TToDo k;
+    k.Foto1 = QStringLiteral("1Rraport.pdf");
+    k.Foto2 = QStringLiteral("1Earkusz.XLS");
+    k.Foto4 = QStringLiteral("1Wopis.docx");
+    openCard(k);
+    // No placeholders yet, and a damaged one left by an interrupted write.
+    QDir().mkpath(thumbs());
+    QFile damaged(thumbs() + QStringLiteral("/WORD.jpg"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("\xFF\xD8 urwany");
+    damaged.close();
+    ASSERT_FALSE(QFile::exists(thumbs() + QStringLiteral("/PDF.jpg")));
+    form->Obszar<TCardEditor>()->Button29->click();
+    idle();
+    for (const TShownDialog& d : dialogs.shown)
+        ADD_FAILURE() << d.Kind << ": " << d.Text.toStdString();
+    for (const char* p : {"PDF.jpg", "EXCEL.jpg", "WORD.jpg"}) {
+        QImageReader r(thumbs() + QLatin1Char('/') + QLatin1String(p));
+        EXPECT_EQ(r.format(), QByteArray("jpeg")) << p;
+        EXPECT_EQ(r.size(), QSize(512, 512)) << p;
+    }
+    for (int slot : {1, 2, 4})
+        EXPECT_NE(pages().Miniatura(slot).size(), QSize(183, 190)) << "slot " << slot << " shows its placeholder";
+    EXPECT_NE(pages().Miniatura(1), pages().Miniatura(4));
+}
+
 TEST_F(AttachmentsTest, ShowingDocumentsOpensTheWorkCopyOnceByEndingWithoutCase)
 {
     putBlob(QStringLiteral("ABC.PDF"), "pdf-bytes");
@@ -518,6 +549,43 @@ TEST_F(AttachmentsTest, ShowingDocumentsOpensTheWorkCopyOnceByEndingWithoutCase)
     EXPECT_EQ(fileBytes(work() + QStringLiteral("/1Ewykaz.xlsx")), QByteArray("xlsx-bytes"));
     EXPECT_FALSE(QFile::exists(work() + QStringLiteral("/obraz.png")));
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(AttachmentsTest, AFileNoApplicationTakesIsNamedAndItsFolderOffered)
+{
+    putBlob(QStringLiteral("1Rraport.pdf"), "pdf-bytes");
+    putBlob(QStringLiteral("1Afoto.jpg"), encoded(picture(8, 8, Qt::red), "PNG"));
+    TToDo k;
+    k.Foto1 = QStringLiteral("1Rraport.pdf");
+    k.Foto2 = QStringLiteral("1Afoto.jpg");
+    openCard(k);
+    opener.FAccept = false;
+    const QString folder = QDir::toNativeSeparators(work());
+    auto question = [&](const char* file) {
+        return QStringLiteral("Nie ma programu, który otworzy plik %1.\r\nCzy pokazać folder %2, w którym jest ten plik?")
+            .arg(QLatin1String(file), folder);
+    };
+    // A document (fetched on a thread): Yes shows the work copy's folder.
+    dialogs.answer(TModalResult::Yes);
+    pages().PrzyciskPokaz[0]->click();
+    waitForThreads();
+    idle();
+    EXPECT_EQ(dialogs.texts(TShownDialog::Question), QStringList{question("1Rraport.pdf")});
+    EXPECT_EQ(opener.FShown, QStringList{work() + QStringLiteral("/1Rraport.pdf")});
+    // A photo: No shows nothing.
+    dialogs.answer(TModalResult::No);
+    pages().PrzyciskPokaz[1]->click();
+    idle();
+    EXPECT_EQ(dialogs.texts(TShownDialog::Question).value(1), question("1Afoto.jpg"));
+    EXPECT_EQ(opener.FShown.size(), 1);
+    // A folder nothing can show is named, so the user can go there.
+    opener.FFolderAccept = false;
+    dialogs.answer(TModalResult::Yes);
+    pages().PrzyciskPokaz[1]->click();
+    idle();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Nie udało się pokazać folderu %1.").arg(folder)});
+    EXPECT_EQ(opener.FOpened.size(), 3);
+    EXPECT_EQ(dialogs.unscripted(), 0);
 }
 
 TEST_F(AttachmentsTest, MissingBlobIsReportedWithItsStatusAndWritesNoFile)
@@ -623,10 +691,51 @@ TEST_F(AttachmentsTest, TakingAPhotoAsksTheQualitysResolutionAndOpensTheFullView
          std::initializer_list<std::pair<const char*, int>>{{"1", 640}, {"3", 2048}, {"", 1024}, {"x", 1024}})
         EXPECT_EQ(RozdzielczoscFoto(QLatin1String(quality)), QSize(side, side)) << quality;
 
+    // Without a camera, photo mode of slots 2 to 6 says so (slot 1 then takes a file).
     camera.FDostepny = false;
-    pages().PrzyciskZrob[0]->click();
+    pages().ChkFoto->setChecked(true);
+    pages().PrzyciskZrob[1]->click();
     idle();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("This device does not support the camera service")});
+}
+
+TEST_F(AttachmentsTest, SlotOneTakesAFileByPickerOrDropWhereThereIsNoCamera)
+{
+    camera.FDostepny = false;
+    const int id = openCard();
+    pages().ChkFoto->setChecked(true);  // photo mode changes nothing for slot 1 without a camera
+    form->Cta(TStrona::TbiFoto)->trigger();
+    idle();
+    EXPECT_EQ(pages().PrzyciskZrob[0]->text(), QStringLiteral("Pobierz Plik1"));
+    const QByteArray photo = encoded(picture(40, 30, Qt::darkRed), "JPEG");
+    picker.answer(localFile(QStringLiteral("z telefonu.jpg"), photo));
+    pages().PrzyciskZrob[0]->click();
+    idle();
+    EXPECT_TRUE(camera.FZadania.isEmpty());
+    ASSERT_EQ(picker.FZadania.size(), 1);
+    const QString name = stored(id).Foto1;
+    ASSERT_TRUE(name.endsWith(QLatin1String(".jpg"))) << name.toStdString();
+    EXPECT_EQ(blob(name), photo);
+    EXPECT_EQ(messages().value(0), QStringLiteral("Plik JPG Nr 1 wysłano do Azure !  ") + name.chopped(4));
+
+    // Emptied again, the slot's row takes a dropped file too.
+    sesja().UstawSlot(1, QString());
+    pages().UstawPrzyciskiFoto();
+    const QString pdf = localFile(QStringLiteral("Protokół.pdf"), "protokół");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(pdf)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pages().WierszSlotu[0], &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pages().WierszSlotu[0], &drop);
+    idle();
+    EXPECT_TRUE(stored(id).Foto1.endsWith(QLatin1String(".pdf")));
+
+    // With a camera back, slot 1 takes a photo again, whatever the mode.
+    camera.FDostepny = true;
+    pages().ChkFoto->setChecked(false);
+    EXPECT_EQ(pages().PrzyciskZrob[0]->text(), QStringLiteral("Zrób Foto 1"));
 }
 
 TEST_F(AttachmentsTest, SlotButtonsFollowTheSlotNames)
@@ -653,6 +762,8 @@ TEST_F(AttachmentsTest, ZoomNeverGoesBelowTenPixelsAndKeepsItsCentre)
     QApplication::processEvents();
     TObrazWidok* img = pages().Img_Blob;
     const QPointF centre = QRectF(img->geometry()).center();
+    const QSize start = img->size();
+    EXPECT_EQ(start, pages().ObszarObrazu->viewport()->size()) << "fitted to the view";
     auto gesture = [&](bool begin, bool end, int distance) {
         TGestZoom g;
         g.Poczatek = begin;
@@ -663,7 +774,7 @@ TEST_F(AttachmentsTest, ZoomNeverGoesBelowTenPixelsAndKeepsItsCentre)
     };
     gesture(true, false, 300);
     gesture(false, false, 340);  // grows by 40
-    EXPECT_EQ(img->size(), QSize(412, 604));
+    EXPECT_EQ(img->size(), start + QSize(40, 40));
     EXPECT_NEAR(QRectF(img->geometry()).center().x(), centre.x(), 1.0);
     gesture(false, false, 300 - 5000);  // shrinks by far more than its size
     EXPECT_EQ(img->size(), QSize(10, 10));
@@ -685,6 +796,76 @@ TEST_F(AttachmentsTest, ZoomNeverGoesBelowTenPixelsAndKeepsItsCentre)
                       Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(img, &wheel);
     EXPECT_EQ(img->size(), QSize(60, 60));
+}
+
+TEST_F(AttachmentsTest, EachPhotoOpensFittedAndAZoomedOnePansByDragAndScrollBars)
+{
+    openCard();
+    form->Cta(TStrona::TbiFotoMax)->trigger();
+    idle();
+    form->resize(372, 660);
+    QApplication::processEvents();
+    QScrollArea* area = pages().ObszarObrazu;
+    QScrollBar* h = area->horizontalScrollBar();
+    QScrollBar* v = area->verticalScrollBar();
+    TObrazWidok* img = pages().Img_Blob;
+    auto zoom = [&](int by) {
+        TGestZoom g;
+        g.Miejsce = area->viewport()->mapTo(form.get(), area->viewport()->rect().center());
+        g.Poczatek = true;
+        pages().Img_BlobGesture(g);
+        g.Poczatek = false;
+        g.Dystans = by;
+        pages().Img_BlobGesture(g);
+        QApplication::processEvents();
+    };
+    // The previous photo was zoomed in.
+    pages().UstawObraz(picture(100, 100, Qt::blue));
+    zoom(600);
+    ASSERT_GT(h->maximum(), 0);
+
+    // A 4000×3000 photo, red on the left, green on the right, opens whole.
+    QImage photo = picture(4000, 3000, Qt::red);
+    QPainter(&photo).fillRect(2000, 0, 2000, 3000, Qt::green);
+    pages().UstawObraz(photo);
+    QApplication::processEvents();
+    EXPECT_EQ(img->size(), area->viewport()->size());
+    EXPECT_EQ(h->maximum(), 0);
+    EXPECT_EQ(v->maximum(), 0);
+    const QImage shown = area->viewport()->grab().toImage();
+    const int y = shown.height() / 2;
+    EXPECT_EQ(shown.pixelColor(2, y), QColor(Qt::red)) << "the left edge is in view";
+    EXPECT_EQ(shown.pixelColor(shown.width() - 3, y), QColor(Qt::green)) << "and the right one";
+
+    // Zoomed in, a drag moves the view the other way, as far as the picture reaches.
+    zoom(2000);
+    ASSERT_GT(h->maximum(), 200);
+    ASSERT_GT(v->maximum(), 100);
+    const int h0 = h->value(), v0 = v->value();
+    const QPoint at = img->mapFromGlobal(area->viewport()->mapToGlobal(area->viewport()->rect().center()));
+    auto mouse = [&](QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(local), QPointF(img->mapToGlobal(local)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(img, &e);
+    };
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    const QPoint globalStart = img->mapToGlobal(at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(globalStart - QPoint(100, 50)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(img, &move);
+    mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(h->value(), h0 + 100);
+    EXPECT_EQ(v->value(), v0 + 50);
+    // The scroll bars reach both edges.
+    h->setValue(0);
+    EXPECT_EQ(img->x(), 0);
+    h->setValue(h->maximum());
+    EXPECT_EQ(img->geometry().right(), area->viewport()->width() - 1);
+
+    // The next photo opens fitted again.
+    pages().UstawObraz(picture(30, 20, Qt::cyan));
+    QApplication::processEvents();
+    EXPECT_EQ(img->size(), area->viewport()->size());
+    EXPECT_EQ(h->maximum(), 0);
 }
 
 TEST_F(AttachmentsTest, LongTransfersShowProgressWhileTheWindowKeepsRunning)

@@ -207,6 +207,46 @@ TEST_F(DictTest, OkCopiesTheSevenFieldsAsShownIntoTheCardWithoutSavingIt)
     EXPECT_EQ(stored.Km.toString(), QStringLiteral("3"));
 }
 
+TEST_F(DictTest, OkGivesACardWithoutAPlaceTheBridgesCoordinates)
+{
+    struct Case {
+        const char *cardLat, *cardLon, *bridgeLat, *bridgeLon, *lat, *lon;
+    };
+    const Case cases[] = {
+        {"", "", " 50.87301", "20,6279 ", "50,873010", "20,627900"},  // new card: the bridge's, as cards keep them
+        {"0", "0", "50,87301", "20,6279", "50,873010", "20,627900"},   // saved without a position
+        {"50,1", "", "50,87301", "20,6279", "50,873010", "20,627900"},  // half a position is none
+        {"50,5", "21,25", "50,87301", "20,6279", "50,5", "21,25"},      // its own are kept
+        {"5O,5", "21", "50,87301", "20,6279", "5O,5", "21"},             // and so is a typo
+        {"", "", "", "", "", ""},                                       // a bridge without any gives none
+        {"0", "0", "0", "0", "0", "0"},
+        {"", "", "95", "20", "", ""},                                   // out of range
+        {"", "", "pięćdziesiąt", "20", "", ""},
+    };
+    openFromCard(QString());
+    TDictionaryPages* s = form->Obszar<TDictionaryPages>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cardLat << "/" << c.cardLon << " " << c.bridgeLat << "/" << c.bridgeLon);
+        sesja().UstawMost({});
+        sesja().UstawWspolrzedne(QString::fromUtf8(c.cardLat), QString::fromUtf8(c.cardLon));
+        form->Cta(TStrona::TbiZRM)->trigger();
+        idle();
+        clickRow(3);
+        s->edtSzerGeogrZRM->setText(QString::fromUtf8(c.bridgeLat));
+        s->edtDlugGeogrZRM->setText(QString::fromUtf8(c.bridgeLon));
+        form->Cta(TStrona::TbiZRM)->trigger();
+        idle();
+        s->SpdbtnOKClick();
+        idle();
+        ASSERT_EQ(form->ActivePage(), form->Strona(TStrona::TbiEdit));
+        EXPECT_EQ(sesja().Karta().Jni, QStringLiteral("ABC"));
+        EXPECT_EQ(sesja().Karta().Szerok, QString::fromUtf8(c.lat));
+        EXPECT_EQ(sesja().Karta().Dlug, QString::fromUtf8(c.lon));
+        EXPECT_EQ(form->Obszar<TCardEditor>()->EdtSzerok->text(), QString::fromUtf8(c.lat));
+    }
+    EXPECT_TRUE(storedIds().isEmpty()) << "the card is saved by the editor, not here";
+}
+
 TEST_F(DictTest, SavingWhileFilteredShowsEveryEntryWithTheSavedOneSelected)
 {
     openFromSettings();

@@ -244,13 +244,19 @@ TEST_F(MapShareTest, CardMapNavigatesTheNewestBrowserByTheChooser)
 TEST_F(MapShareTest, DictionaryMapKeepsItsChooserAndTakesTheCardsCoordinates)
 {
     startSignedIn();
-    // "Pobierz GPS": a "0" coordinate copies nothing; a new card's empty ones empty both fields.
+    // "Pobierz GPS": a card without a place ("0", empty, no number) keeps the typed coordinates
+    // and says there is no position.
+    const QString brakPozycji =
+        QStringLiteral("Brak pozycji: karta nie ma współrzędnych, więc współrzędne obiektu nie zostały zmienione.");
     open(demoCard(QStringLiteral("0"), QStringLiteral("20,6279")));
     setZrm("edtSzerGeogrZRM", QStringLiteral("50,1"));
     setZrm("edtDlugGeogrZRM", QStringLiteral("20,1"));
     form->Obszar<TDictionaryPages>()->SpeedButton45->click();
     idle();
     EXPECT_EQ(zrm("edtSzerGeogrZRM"), QStringLiteral("50,1"));
+    EXPECT_EQ(zrm("edtDlugGeogrZRM"), QStringLiteral("20,1"));
+    EXPECT_EQ(dialogs.texts(TShownDialog::Message), QStringList{brakPozycji});
+    dialogs.clear();
     open(demoCard(QStringLiteral("50,5"), QStringLiteral("21,25")));
     form->Obszar<TCardEditor>()->EdtDlug->setText(QStringLiteral("21.25 "));  // copied as it is, blank and all
     form->Obszar<TDictionaryPages>()->SpeedButton45->click();
@@ -288,13 +294,18 @@ TEST_F(MapShareTest, DictionaryMapKeepsItsChooserAndTakesTheCardsCoordinates)
     EXPECT_EQ(changes.size(), 3);
     EXPECT_TRUE(shows(zrmView(), search));
 
-    // A new card has empty coordinates: both fields become empty, and the map is refused.
+    // A new card has empty coordinates: the typed ones stay.
     form->Obszar<TCardEditor>()->ActAdd();
     idle();
+    dialogs.clear();
     form->Obszar<TDictionaryPages>()->SpeedButton45->click();
     idle();
-    EXPECT_TRUE(zrm("edtSzerGeogrZRM").isEmpty());
-    EXPECT_TRUE(zrm("edtDlugGeogrZRM").isEmpty());
+    EXPECT_EQ(zrm("edtSzerGeogrZRM"), QStringLiteral("50,5"));
+    EXPECT_EQ(zrm("edtDlugGeogrZRM"), QStringLiteral("21.25"));
+    EXPECT_EQ(dialogs.texts(TShownDialog::Message), QStringList{brakPozycji});
+    // An entry without coordinates: the map is refused.
+    setZrm("edtSzerGeogrZRM", QString());
+    setZrm("edtDlugGeogrZRM", QString());
     form->Cta(TStrona::TbiZRMEdit)->trigger();
     idle();
     form->Obszar<TDictionaryPages>()->SpeedButton49->click();

@@ -177,7 +177,8 @@ TEST_F(UiTest, GoToFotoSetsTheWayBackFromTheAttachmentPage)
     EXPECT_FALSE(z->ChkFoto->isChecked());
     EXPECT_EQ(z->ChkFoto->text(), QStringLiteral("Pobierz Plik"));
     EXPECT_EQ(z->PrzyciskZrob[1]->text(), QStringLiteral("Pobierz Plik2"));
-    EXPECT_EQ(z->PrzyciskZrob[0]->text(), QStringLiteral("Zrób Foto 1"));
+    // No camera service here: slot 1 takes a file.
+    EXPECT_EQ(z->PrzyciskZrob[0]->text(), QStringLiteral("Pobierz Plik1"));
     EXPECT_EQ(z->LblFotoToolBar->text(), QStringLiteral("Most na Wiśle"));
     z->SpeedButton16->click();
     idle();

@@ -5,16 +5,20 @@
 #include "Numbers.h"
 #include "PlatformError.h"
 #include "QtDialogs.h"
+#include "QtOpenWith.h"
 #include "QtTranslations.h"
 #include "SystemPlatform.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -206,3 +210,49 @@ TEST(QtTranslations, TextFieldMenusArePolish)
     EXPECT_TRUE(texts.contains(QStringLiteral("&Cofnij"))) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("&Wklej"))) << texts.join(QLatin1Char('|')).toStdString();
 }
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// The desktop's opener as a stand-in script on the PATH: what it answers is what the program says.
+TEST(QtOpenWith, TellsWhetherAnApplicationTookTheFile)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QByteArray oldPath = qgetenv("PATH");
+    struct TCase {
+        const char* script;  // body of the stand-in xdg-open
+        bool opened;
+    };
+    const TCase cases[] = {
+        {"exit 0", true},             // handed on to the desktop
+        {"exit 3", false},            // no application for the type
+        {"exit 4", false},            // the application failed to start
+        {"exec sleep 3", true},       // a bare session: the application itself runs on
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        QFile f(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("#!/bin/sh\necho \"$1\" >> \"${0%/*}/asked\"\n") + c.script + "\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", bin.path().toLocal8Bit() + ':' + oldPath);
+        TQtOpenWith opener;
+        QElapsedTimer t;
+        t.start();
+        const bool opened = opener.open(QStringLiteral("/tmp/raport 1.pdf"));
+        qputenv("PATH", oldPath);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_LT(t.elapsed(), 4000) << "the window does not wait for the application";
+    }
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + oldPath);
+    TQtOpenWith opener;
+    EXPECT_TRUE(opener.showInFolder(QStringLiteral("/tmp/folder/raport.pdf")));
+    qputenv("PATH", oldPath);
+    QFile asked(bin.filePath(QStringLiteral("asked")));
+    ASSERT_TRUE(asked.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(asked.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines.first(), QStringLiteral("/tmp/raport 1.pdf"));
+    EXPECT_EQ(lines.last(), QStringLiteral("/tmp/folder"));
+}
+#endif

@@ -6,13 +6,13 @@
 #include "FilePicker.h"
 #include "Handlers.h"
 #include "ImageView.h"
-#include "OpenWith.h"
+#include "OpenFile.h"
 #include "PhotoGps.h"
-#include "PlatformError.h"
 #include "PickedFile.h"
 #include "Geo.h"
 #include "Page.h"
 #include "Platform.h"
+#include "PlatformError.h"
 #include "Shell.h"
 
 #include <QAction>
@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -42,7 +43,7 @@ namespace {
 
 constexpr QSize kRozmiarMiniatury(134, 110);
 constexpr QSize kPoleMiniatury(183, 190);
-constexpr QSize kObrazNaStart(372, 564);
+constexpr QSize kObrazNaStart(372, 564);  // until the view has a size of its own
 
 QProgressBar* pasekPostepu(const QString& name)
 {
@@ -69,6 +70,16 @@ QHBoxLayout* wierszPostepu(QProgressBar* pasek, QPushButton* anuluj)
     l->addWidget(pasek, 1);
     l->addWidget(anuluj);
     return l;
+}
+
+// A device without a camera service (or with none installed) takes files into slot 1.
+bool jestAparat()
+{
+    try {
+        return Camera().available();
+    } catch (const TPlatformError&) {
+        return false;
+    }
 }
 
 QPixmap bialaMiniatura()
@@ -148,13 +159,18 @@ TAttachmentPages::TAttachmentPages(TShell& shell, QObject* parent) : QObject(par
     TbiFotoMax->DolnyPasek->dodajSrodek(SpeedButton20);
     Postep[1] = pasekPostepu(QStringLiteral("ProgressBarFotoMax"));
     TbiFotoMax->CialoUklad->addLayout(wierszPostepu(Postep[1], PrzyciskAnuluj[1] = przyciskAnuluj(1)));
-    ObszarObrazu = new QWidget;
+    ObszarObrazu = new QScrollArea;
     ObszarObrazu->setObjectName(QStringLiteral("ObszarObrazu"));
-    ObszarObrazu->installEventFilter(this);
+    ObszarObrazu->setFrameShape(QFrame::NoFrame);
+    ObszarObrazu->setAlignment(Qt::AlignCenter);
+    ObszarObrazu->setWidgetResizable(false);
+    ObszarObrazu->viewport()->installEventFilter(this);
     TbiFotoMax->CialoUklad->addWidget(ObszarObrazu, 1);
-    Img_Blob = new TObrazWidok(ObszarObrazu);
+    Img_Blob = new TObrazWidok;
     Img_Blob->setObjectName(QStringLiteral("Img_Blob"));
     Img_Blob->resize(kObrazNaStart);
+    Img_Blob->setCursor(Qt::OpenHandCursor);
+    ObszarObrazu->setWidget(Img_Blob);
     Img_Blob->setAttribute(Qt::WA_AcceptTouchEvents);
     Img_Blob->installEventFilter(this);
     NaKlik(SpeedButton19, this, [this] { SpeedButton19Click(); });
@@ -253,6 +269,7 @@ void TAttachmentPages::ActLblFotoToolBar()
 {
     QString temat = FShell.Sesja().Karta().Temat;
     LblFotoToolBar->setText(temat.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    OpisSlotuJeden();
 }
 
 TAttachmentPages::~TAttachmentPages()
@@ -272,6 +289,23 @@ void TAttachmentPages::UstawObraz(const QImage& obraz)
 {
     FObraz = obraz;
     Img_Blob->setObraz(obraz);
+    DopasujObraz();
+}
+
+void TAttachmentPages::DopasujObraz()
+{
+    FPowiekszony = false;
+    const QSize widok = ObszarObrazu->viewport()->size();
+    if (!widok.isEmpty())
+        Img_Blob->resize(widok);
+}
+
+void TAttachmentPages::PrzesunWidok(const QPoint& o)
+{
+    QScrollBar* h = ObszarObrazu->horizontalScrollBar();
+    QScrollBar* v = ObszarObrazu->verticalScrollBar();
+    h->setValue(h->value() + o.x());
+    v->setValue(v->value() + o.y());
 }
 
 QString TAttachmentPages::FolderRoboczy() const { return KnownFolders().sharedDownloads() + QStringLiteral("/INSTRUKCJA"); }
@@ -298,9 +332,16 @@ void TAttachmentPages::ChkFotoChange()
 {
     const bool foto = ChkFoto->isChecked();
     ChkFoto->setText(foto ? QStringLiteral("Zrób Foto") : QStringLiteral("Pobierz Plik"));
-    // Slot 1 always takes a photo, so its caption never changes.
     for (int n = 2; n <= 6; ++n)
         PrzyciskZrob[n - 1]->setText(foto ? QStringLiteral("Zrób Foto %1").arg(n) : QStringLiteral("Pobierz Plik%1").arg(n));
+    OpisSlotuJeden();
+}
+
+void TAttachmentPages::OpisSlotuJeden()
+{
+    // Slot 1 follows the camera, not the mode: a photo where there is a camera, a file where
+    // there is none (a laptop's main photo comes from a phone or a camera as a file).
+    PrzyciskZrob[0]->setText(jestAparat() ? QStringLiteral("Zrób Foto 1") : QStringLiteral("Pobierz Plik1"));
 }
 
 // ---- take, pick, show, delete ---------------------------------------------------------------
@@ -311,7 +352,7 @@ void TAttachmentPages::PrzyciskZrobClick(int n)
     FShell.Stan.NrPliku = QChar(u'0' + n);
     SpeedButton19->show();
     SpdbtnPobierz->hide();
-    if (n == 1 || ChkFoto->isChecked())
+    if (n == 1 ? jestAparat() : ChkFoto->isChecked())
         ZrobFoto();
     else
         WybierzPlik();
@@ -438,7 +479,7 @@ void TAttachmentPages::PokazPlik(const QString& text, bool wlaczJpg)
     case TRodzajPliku::DOC: Wyswietl_DOC(t); break;
     case TRodzajPliku::JPG:
         if (wlaczJpg && DownloadBlobPlik(text))
-            OpenWith().open(FolderRoboczy() + QLatin1Char('/') + t);
+            OtworzPlik(FolderRoboczy() + QLatin1Char('/') + t);
         break;
     case TRodzajPliku::Brak: break;
     }
@@ -491,12 +532,11 @@ bool TAttachmentPages::JestMiniatura(const QString& name)
 void TAttachmentPages::WczytajMiniature(const QString& name, int n)
 {
     QString path = FolderMiniatur() + QLatin1Char('/') + name.trimmed();
-    switch (RodzajPliku(name)) {
-    case TRodzajPliku::PDF: path = FolderMiniatur() + QStringLiteral("/PDF.jpg"); break;
-    case TRodzajPliku::XLS: path = FolderMiniatur() + QStringLiteral("/EXCEL.jpg"); break;
-    case TRodzajPliku::DOC: path = FolderMiniatur() + QStringLiteral("/WORD.jpg"); break;
-    default: SprawdzNazwePliku(name); break;
-    }
+    const TRodzajPliku r = RodzajPliku(name);
+    if (r == TRodzajPliku::PDF || r == TRodzajPliku::XLS || r == TRodzajPliku::DOC)
+        path = MiniaturaZastepcza(FolderMiniatur(), r);
+    else
+        SprawdzNazwePliku(name);
     MiniaturaN[n - 1]->setPixmap(QPixmap::fromImage(WczytajMiniaturePliku(path, kRozmiarMiniatury)));
 }
 
@@ -518,9 +558,8 @@ void TAttachmentPages::Button31Click()
 {
     const QString folder = FolderMiniatur();
     QDir().mkpath(folder);
-    ZapiszJpeg(folder + QStringLiteral("/PDF.jpg"), ObrazZastepczy(TRodzajPliku::PDF));
-    ZapiszJpeg(folder + QStringLiteral("/EXCEL.jpg"), ObrazZastepczy(TRodzajPliku::XLS));
-    ZapiszJpeg(folder + QStringLiteral("/WORD.jpg"), ObrazZastepczy(TRodzajPliku::DOC));
+    for (const TRodzajPliku r : {TRodzajPliku::PDF, TRodzajPliku::XLS, TRodzajPliku::DOC})
+        ZapiszJpeg(folder + QLatin1Char('/') + NazwaMiniaturyZastepczej(r), ObrazZastepczy(r));
     Dialogs().ShowMessage(QStringLiteral("Załadowano mianiatury PDF ,XLSX, DOCX"));
 }
 
@@ -533,13 +572,17 @@ void TAttachmentPages::Img_BlobGesture(const TGestZoom& gest)
         return;
     if (!gest.Poczatek && !gest.Koniec) {
         const int d = gest.Dystans - FOstatniDystans;
-        const QRect g = Img_Blob->geometry();
+        const QRect g = Img_Blob->geometry();  // in the view's coordinates
         const QPointF srodek = QPointF(g.topLeft()) + QPointF(g.width() / 2.0, g.height() / 2.0);
         const int w = std::max(g.width() + d, 10);
         const int h = std::max(g.height() + d, 10);
         const QPointF poz = srodek - QPointF(w / 2.0, h / 2.0);
-        Img_Blob->setGeometry(qRound(poz.x()), qRound(poz.y()), w, h);
-        FPowiekszony = true;
+        FPowiekszony = true;  // before the resize: scroll bars coming or going resize the view
+        Img_Blob->resize(w, h);
+        // The scroll bars put the new top left where the centre stays, as far as they reach; a
+        // picture smaller than the view sits in its middle.
+        ObszarObrazu->horizontalScrollBar()->setValue(qRound(-poz.x()));
+        ObszarObrazu->verticalScrollBar()->setValue(qRound(-poz.y()));
     }
     FOstatniDystans = gest.Dystans;
 }
@@ -547,15 +590,32 @@ void TAttachmentPages::Img_BlobGesture(const TGestZoom& gest)
 bool TAttachmentPages::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type typ = event->type();
-    if (watched == ObszarObrazu && typ == QEvent::Resize && !FPowiekszony) {
-        // Centred at its start size until the user zooms.
-        const QSize s = ObszarObrazu->size();
-        Img_Blob->setGeometry((s.width() - kObrazNaStart.width()) / 2, (s.height() - kObrazNaStart.height()) / 2,
-                              kObrazNaStart.width(), kObrazNaStart.height());
-    }
+    if (ObszarObrazu && watched == ObszarObrazu->viewport() && typ == QEvent::Resize && !FPowiekszony)
+        DopasujObraz();  // fitted to the view until the user zooms
     if (watched == Img_Blob) {
+        if (typ == QEvent::MouseButtonPress || typ == QEvent::MouseMove || typ == QEvent::MouseButtonRelease) {
+            // Dragging the picture pans it, the way a finger does.
+            auto* m = static_cast<QMouseEvent*>(event);
+            const QPoint punkt = m->globalPosition().toPoint();
+            if (typ == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
+                FPrzeciaganie = true;
+                FOstatniPunkt = punkt;
+                Img_Blob->setCursor(Qt::ClosedHandCursor);
+            } else if (typ == QEvent::MouseMove && FPrzeciaganie) {
+                PrzesunWidok(FOstatniPunkt - punkt);
+                FOstatniPunkt = punkt;
+            } else if (typ == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton) {
+                FPrzeciaganie = false;
+                Img_Blob->setCursor(Qt::OpenHandCursor);
+            }
+            return true;
+        }
         if (typ == QEvent::TouchBegin || typ == QEvent::TouchUpdate || typ == QEvent::TouchEnd) {
             auto* t = static_cast<QTouchEvent*>(event);
+            if (t->points().size() == 1 && typ == QEvent::TouchUpdate) {
+                const QEventPoint& p = t->points()[0];
+                PrzesunWidok((p.globalLastPosition() - p.globalPosition()).toPoint());
+            }
             if (t->points().size() >= 2) {
                 const QPointF a = t->points()[0].position(), b = t->points()[1].position();
                 TGestZoom g;

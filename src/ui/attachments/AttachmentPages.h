@@ -20,6 +20,7 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QThread;
 class QToolButton;
 class QWidget;
@@ -58,6 +59,8 @@ public:
     // Enables each slot's buttons by whether its name (in the open card) is non-empty after trimming.
     void UstawPrzyciskiFoto();
     void ChkFotoChange();
+    // Slot 1's take-or-pick caption by whether the device has a camera.
+    void OpisSlotuJeden();
     void ZrobFoto();
     void WybierzPlik();
     // A chosen local file (from the file dialog or dropped on a slot row) by its ending.
@@ -84,9 +87,12 @@ public:
     void Img_BlobGesture(const TGestZoom& gest);
     int OstatniDystans() const { return FOstatniDystans; }
 
-    // The full view's picture.
+    // The full view's picture; a new one opens fitted to the view, whatever the last zoom was.
     const QImage& Obraz() const;
     void UstawObraz(const QImage& obraz);
+    void DopasujObraz();
+    // Moves the view over a zoomed picture by `o` (a drag by -o).
+    void PrzesunWidok(const QPoint& o);
 
     // Transfers.
     void UploadBlobDOC(const QString& path);
@@ -142,8 +148,10 @@ public:
     QToolButton* SpeedButton25;  // share
     QToolButton* SpeedButton18;  // back, bottom bar
     QToolButton* SpeedButton20;  // caption of the picture shown
-    TObrazWidok* Img_Blob;
-    QWidget* ObszarObrazu;       // Img_Blob's parent; zoom moves and sizes it freely inside
+    TObrazWidok* Img_Blob = nullptr;
+    // Img_Blob's scroller: a photo opens fitted to it; zoomed larger it pans by dragging the
+    // picture or by the scroll bars.
+    QScrollArea* ObszarObrazu = nullptr;
 
     QToolButton* SpdbtnMiniaturyWstecz;
     QToolButton* SpdbtnMiniaturyWstecz2;
@@ -189,7 +197,9 @@ private:
     QImage FObraz;
     QImage FKosz;  // Image1, the trash-bin picture
     int FOstatniDystans = 0;
-    bool FPowiekszony = false;  // the picture was zoomed: its place is no longer the centre
+    bool FPowiekszony = false;  // the picture was zoomed: it keeps its size until the next picture
+    bool FPrzeciaganie = false; // a drag over the picture pans it
+    QPoint FOstatniPunkt;       // the drag's last point, in global coordinates
     int FWTle = 0;              // transfers waited on by the window
     std::atomic<bool> FAnuluj{false};  // "Anuluj" was pressed for the waited transfer
     QList<QThread*> FWatki;

@@ -10,7 +10,7 @@
 #include "Geo.h"
 #include "Globals.h"
 #include "IDGen.h"
-#include "OpenWith.h"
+#include "OpenFile.h"
 #include "PlatformError.h"
 #include "Platform.h"
 #include "PickedFile.h"
@@ -486,7 +486,7 @@ void TAttachmentPages::Wyswietl(const QString& name)
                     if (!p.Ok)
                         Dialogs().ShowMessage(p.Komunikat);
                     else if (QFileInfo(cel).isFile())
-                        OpenWith().open(cel);
+                        OtworzPlik(cel);
                 });
             },
             Qt::QueuedConnection);

@@ -1,5 +1,6 @@
-// A picture control: shows its image fitted into its own size, keeping the proportions. The
-// scaled copy is kept until the size or the image changes, so repainting a large photo is cheap.
+// A picture control: shows its image fitted into its own size, keeping the proportions. A
+// smaller copy is kept until the size or the image changes, so repainting a large photo is
+// cheap; enlarged past its own pixels, only the part in view is drawn.
 #pragma once
 
 #include <QImage>

@@ -5,6 +5,7 @@
 #include "CardSession.h"
 #include "Dialogs.h"
 #include "FormRows.h"
+#include "Geo.h"
 #include "Handlers.h"
 #include "Page.h"
 #include "Questions.h"
@@ -35,6 +36,7 @@ void doEdycji(QPlainTextEdit* e, const QString& stored)
 }
 
 const QString kPytanieUsun = QStringLiteral("Czy napewno chcesz usunąć wybraną pozycję ze Słownika ZRM ?");
+
 }  // namespace
 
 template <typename F>
@@ -290,7 +292,14 @@ void TDictionaryPages::SpdbtnOKClick()
     m.KmLok = edtKmLokZRM->text();
     m.Miejsc = edtMiejscZRM->text();
     m.Rodzaj = edtRodzajZRM->text();
-    FShell.Sesja().UstawMost(m);
+    TSesjaKarty& sesja = FShell.Sesja();
+    sesja.UstawMost(m);
+    // A card without coordinates takes the bridge's; coordinates it has are never overwritten.
+    const TToDo& karta = sesja.Karta();
+    if (BrakWspolrzednych(karta.Szerok, karta.Dlug)) {
+        if (const auto most = PozycjaZTekstow(edtSzerGeogrZRM->text(), edtDlugGeogrZRM->text()))
+            sesja.UstawWspolrzedne(TekstWspolrzednej(most->Szerokosc), TekstWspolrzednej(most->Dlugosc));
+    }
     FShell.Nawigacja().Przejdz(TStrona::TbiEdit);
 }
 
@@ -332,10 +341,16 @@ void TDictionaryPages::ActSkokSlownikExecute()
 
 void TDictionaryPages::SpeedButton45Click()
 {
-    // "Pobierz GPS": the open card's coordinates; a card without any ("0") changes nothing.
+    // "Pobierz GPS": the open card's coordinates. A card without a position (empty, no number,
+    // or a "0", which is what a card saved without one holds) leaves the typed ones as they
+    // are, and the user is told why nothing came.
     const TToDo& karta = FShell.Sesja().Karta();
-    if (karta.Szerok.trimmed() == QLatin1String("0") || karta.Dlug.trimmed() == QLatin1String("0"))
+    if (!PozycjaZTekstow(karta.Szerok, karta.Dlug) || karta.Szerok.trimmed() == QLatin1String("0") ||
+        karta.Dlug.trimmed() == QLatin1String("0")) {
+        Dialogs().ShowMessage(QStringLiteral("Brak pozycji: karta nie ma współrzędnych, więc współrzędne obiektu nie "
+                                             "zostały zmienione."));
         return;
+    }
     UstawWspolrzedneEdycji(karta.Szerok, karta.Dlug);
 }
 

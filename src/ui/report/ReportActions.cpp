@@ -6,7 +6,7 @@
 #include "FileUtil.h"
 #include "Globals.h"
 #include "Handlers.h"
-#include "OpenWith.h"
+#include "OpenFile.h"
 #include "Page.h"
 #include "Platform.h"
 #include "PlatformError.h"
@@ -141,7 +141,7 @@ void TReportActions::zapiszRaport(TRaportKarty raport)
     if (brak > 0)
         tekst += QStringLiteral("\r\nNie udało się pobrać zdjęć: %1 (w raporcie opisane jako niedostępne).").arg(brak);
     Dialogs().ShowMessage(tekst);
-    OpenWith().open(path);
+    OtworzPlik(path);
 }
 
 void TReportActions::SpdbtnEksportCsvClick()

@@ -179,7 +179,9 @@ QString TekstZRM(const TZRMDoUdostepnienia& z)
     return Polacz(l);
 }
 
-QByteArray TekstDoPliku(const QString& text)
+namespace {
+// Every line break CR LF; a lone CR stays as it is.
+QString zCrLf(const QString& text)
 {
     QString t;
     t.reserve(text.size() + text.size() / 16);
@@ -188,20 +190,13 @@ QByteArray TekstDoPliku(const QString& text)
             t += QLatin1Char('\r');
         t += text[i];
     }
-    return Ansi::encode(t);
+    return t;
 }
+}  // namespace
 
-QByteArray TekstDoPlikuUtf8(const QString& text)
-{
-    QString t;
-    t.reserve(text.size() + text.size() / 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('\n') && (i == 0 || text[i - 1] != QLatin1Char('\r')))
-            t += QLatin1Char('\r');
-        t += text[i];
-    }
-    return QByteArrayLiteral("\xEF\xBB\xBF") + t.toUtf8();
-}
+QByteArray TekstDoPliku(const QString& text) { return Ansi::encode(zCrLf(text)); }
+
+QByteArray TekstDoPlikuUtf8(const QString& text) { return QByteArrayLiteral("\xEF\xBB\xBF") + zCrLf(text).toUtf8(); }
 
 QStringList ZnakiPozaWin1250(const QString& text)
 {

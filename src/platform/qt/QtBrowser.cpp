@@ -20,9 +20,10 @@ QWidget* TQtBrowserFactory::NowaPrzegladarka()
                     << QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/azure-zrm");
         QLibrary* lib = nullptr;
         for (const QString& folder : folders) {
-            // Never unloaded: browsers made from it live until the window goes.
+            // Never unloaded (a QLibrary going leaves its library loaded): browsers made from it live
+            // until the window goes. The object itself goes with the application.
             delete lib;
-            lib = new QLibrary(QDir(folder).filePath(QStringLiteral("azrm_mapview")));
+            lib = new QLibrary(QDir(folder).filePath(QStringLiteral("azrm_mapview")), QCoreApplication::instance());
             FUtworz = reinterpret_cast<TUtworz>(lib->resolve("azrm_nowa_przegladarka"));
             if (FUtworz)
                 break;

@@ -1,5 +1,6 @@
 #include "QtOpenWith.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +33,9 @@ bool xdgOpen(const QString& xdg, const QString& path)
         delete p;
         return ok;
     }
-    // Left running with the application; it frees itself when that ends.
+    // Left running with the application; it frees itself when that ends, or goes with the
+    // program (a desktop session answers at once, so this is a bare session's viewer).
+    p->setParent(QCoreApplication::instance());
     QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
     return true;
 }

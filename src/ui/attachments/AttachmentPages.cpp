@@ -164,7 +164,8 @@ TAttachmentPages::TAttachmentPages(TShell& shell, QObject* parent) : QObject(par
     ObszarObrazu->setFrameShape(QFrame::NoFrame);
     ObszarObrazu->setAlignment(Qt::AlignCenter);
     ObszarObrazu->setWidgetResizable(false);
-    ObszarObrazu->viewport()->installEventFilter(this);
+    FWidokObrazu = ObszarObrazu->viewport();
+    FWidokObrazu->installEventFilter(this);
     TbiFotoMax->CialoUklad->addWidget(ObszarObrazu, 1);
     Img_Blob = new TObrazWidok;
     Img_Blob->setObjectName(QStringLiteral("Img_Blob"));
@@ -590,7 +591,8 @@ void TAttachmentPages::Img_BlobGesture(const TGestZoom& gest)
 bool TAttachmentPages::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type typ = event->type();
-    if (ObszarObrazu && watched == ObszarObrazu->viewport() && typ == QEvent::Resize && !FPowiekszony)
+    // Pointers compared only: events also come while the pages are being destroyed.
+    if (FWidokObrazu && watched == FWidokObrazu && typ == QEvent::Resize && !FPowiekszony)
         DopasujObraz();  // fitted to the view until the user zooms
     if (watched == Img_Blob) {
         if (typ == QEvent::MouseButtonPress || typ == QEvent::MouseMove || typ == QEvent::MouseButtonRelease) {

@@ -152,6 +152,7 @@ public:
     // Img_Blob's scroller: a photo opens fitted to it; zoomed larger it pans by dragging the
     // picture or by the scroll bars.
     QScrollArea* ObszarObrazu = nullptr;
+    QWidget* FWidokObrazu = nullptr;  // ObszarObrazu's viewport, as it was made
 
     QToolButton* SpdbtnMiniaturyWstecz;
     QToolButton* SpdbtnMiniaturyWstecz2;

@@ -5,6 +5,7 @@
 #include "Ansi.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -91,7 +92,9 @@ enum class TSaveResult {
     Saved,
     Conflict,  // the stored record is no longer the version given (412): someone else changed it
     Missing,   // there is no such record (404)
-    Refused,   // any other refusal, or no answer
+    Refused,   // any other refusal
+    NoService, // no answer: no connection, a transport failure or a fault of the service (5xx)
+    Queued,    // kept on this device, to be sent when the service can be reached
 };
 
 using TToDoList = QList<TToDo>;
@@ -169,12 +172,29 @@ public:
         return UpraDelete(id) ? TSaveResult::Saved : TSaveResult::Refused;
     }
 
+    // The new card as a create stores it: the fields left empty take the placeholder title, the
+    // present moment, zero coordinates and the settings' initials.
+    virtual TToDo ToDoNowa(const TToDo& card) { return card; }
+    // The next card Id to try, counted on from the highest one the last list met; -1 when this
+    // store cannot tell.
+    virtual int ToDoNextId() { return -1; }
+    // Stores `card` under its own Id exactly as given: Saved, Conflict when that Id is taken,
+    // NoService or Refused. Creates made elsewhere (a queued card) pick their Id themselves.
+    virtual TSaveResult ToDoInsert(const TToDo& card, TRecordVersion* stored = nullptr)
+    {
+        Q_UNUSED(card);
+        Q_UNUSED(stored);
+        return TSaveResult::Refused;
+    }
+
     // The whole-file dictionary operations (import from text, copy out and in, count); null
     // where there is no dictionary.
     virtual IZRMFiles* ZRMFiles() { return nullptr; }
     // Entities the last ToDoList met but could not read as cards (keys another tool wrote in
     // another spelling or past the Id range); they are not in the list.
     virtual int NieczytelneKarty() const { return 0; }
+    // The service's version of each card the last ToDoList read; empty where unknown.
+    virtual QHash<int, TRecordVersion> WersjeListy() const { return {}; }
     // The dictionary entry whose Jni equals `jni` (trimmed, letters in any case); false when none.
     virtual bool ZRMFindByJni(const QString& jni, TZRM& entry)
     {

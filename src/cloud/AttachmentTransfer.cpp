@@ -38,6 +38,7 @@ TWynikWysylki wyslij(const TKlientZalacznikow& klient, QByteArray dane, const QS
     strumien.open(QIODevice::ReadOnly);
     TAzureResponseInfo info;
     w.Ok = klientAzure(klient)->UploadBlobNew(KontenerZalacznikow(), strumien, blob, info);
+    w.Status = info.StatusCode;
     if (!w.Ok)
         w.Komunikat = info.StatusMsg;
     return w;
@@ -109,6 +110,7 @@ TWynikWysylki WyslijPlikZalacznika(const TKlientZalacznikow& klient, const QStri
     w.Nazwa = nazwa;
     TAzureResponseInfo info;
     w.Ok = klientAzure(klient)->UploadBlobNew(KontenerZalacznikow(), plik, w.Blob, info);
+    w.Status = info.StatusCode;
     if (!w.Ok)
         w.Komunikat = info.StatusMsg;
     return w;

@@ -30,6 +30,9 @@ struct TWynikWysylki {
     QString Nazwa;      // {Typ}{id}, without the extension
     QString Blob;       // Nazwa + extension
     QString Komunikat;  // the service's status text when !Ok
+    int Status = 0;     // the HTTP status; 0 or 500 when nothing was answered
+    // Worth trying again later: no connection, a transport failure or a fault of the service.
+    bool BrakUslugi() const { return !Ok && (Status == 0 || Status >= 500 || Status == 408 || Status == 429); }
 };
 
 // The client every attachment transfer uses: the program's account, HTTPS by default, 30 s.

@@ -1,6 +1,7 @@
 #include "CardSession.h"
 
 #include "ErrorGuard.h"
+#include "LocalCopy.h"
 #include "WorkQueue.h"
 
 #include <QPointer>
@@ -206,7 +207,8 @@ void TSesjaKarty::Zapisz(TTrybZapisu tryb)
                 w.Id = dane.ToDoCreate(wysylana);
                 if (w.Id == -1)
                     return w;
-                w.Wynik = TSaveResult::Saved;
+                // A provisional Id: the card waits on this device for the service.
+                w.Wynik = JestTymczasowy(w.Id) ? TSaveResult::Queued : TSaveResult::Saved;
                 // What the store filled in (placeholder title, date, initials) and its version.
                 w.Karta = wysylana;
                 dane.ToDoReadVersion(w.Id, w.Karta, w.Wersja);
@@ -215,13 +217,13 @@ void TSesjaKarty::Zapisz(TTrybZapisu tryb)
             }
             w.Id = id;
             w.Wynik = dane.ToDoUpdateIf(wysylana, etag, &w.Wersja);
-            if (w.Wynik == TSaveResult::Saved) {
+            if (w.Wynik == TSaveResult::Saved || w.Wynik == TSaveResult::Queued) {
                 w.Karta = wysylana;
             } else if (w.Wynik == TSaveResult::Conflict) {
                 if (!dane.ToDoReadVersion(id, w.Ich, w.Wersja))
                     w.Wynik = TSaveResult::Missing;
                 w.Ich.Id = id;
-            } else if (w.Wynik == TSaveResult::Refused) {
+            } else if (w.Wynik == TSaveResult::Refused || w.Wynik == TSaveResult::NoService) {
                 // A store without versions refuses a missing card: saving again must not
                 // re-create a card someone removed.
                 TToDo jest;
@@ -242,6 +244,7 @@ void TSesjaKarty::Zapisz(TTrybZapisu tryb)
             const bool nastepnyTejKarty = FNastepnyZapisKarty == id;
             switch (w.Wynik) {
             case TSaveResult::Saved:
+            case TSaveResult::Queued:
                 if (tejKarty) {
                     const bool bezZmianWDrodze = bezId(FKarta, wysylana);
                     FId = w.Id;
@@ -256,7 +259,10 @@ void TSesjaKarty::Zapisz(TTrybZapisu tryb)
                         Q_EMIT KartaZmieniona();
                 }
                 Q_EMIT ListaNieaktualna();
-                Q_EMIT Zapisano(w.Id, nowa, tryb);
+                if (w.Wynik == TSaveResult::Queued)
+                    Q_EMIT Zakolejkowano(w.Id, nowa, tryb);
+                else
+                    Q_EMIT Zapisano(w.Id, nowa, tryb);
                 break;
             case TSaveResult::Conflict:
                 Q_EMIT Konflikt(w.Ich, w.Wersja.Changed, tryb);
@@ -266,10 +272,12 @@ void TSesjaKarty::Zapisz(TTrybZapisu tryb)
                 Q_EMIT ListaNieaktualna();
                 break;
             case TSaveResult::Refused:
+            case TSaveResult::NoService:
                 Q_EMIT Odmowa(nowa, tryb);
                 break;
             }
-            if (nastepny && (nastepnyTejKarty ? tejKarty && w.Wynik == TSaveResult::Saved : FNastepnyZapisKarty == FId))
+            const bool zapisana = w.Wynik == TSaveResult::Saved || w.Wynik == TSaveResult::Queued;
+            if (nastepny && (nastepnyTejKarty ? tejKarty && zapisana : FNastepnyZapisKarty == FId))
                 Zapisz(*nastepny);
         },
         [this](std::exception_ptr e) {
@@ -312,7 +320,7 @@ void TSesjaKarty::Usun(int id)
         },
         [this, id](TWynik w) {
             koniec();
-            if (w.Wynik == TSaveResult::Saved || w.Wynik == TSaveResult::Missing) {
+            if (w.Wynik == TSaveResult::Saved || w.Wynik == TSaveResult::Missing || w.Wynik == TSaveResult::Queued) {
                 if (FId == id) {
                     ++FPokolenie;
                     FId = 0;
@@ -363,7 +371,7 @@ void TSesjaKarty::ZapiszSlotKarty(int id, int n, const QString& nazwa, const TZm
         [this, n, ctx, gotowe = std::move(gotowe)](TWynik w) {
             koniec();
             // The open card meanwhile may be this one again: it takes the stored slot too.
-            if (w.Wynik == TSaveResult::Saved && FId == w.Id) {
+            if ((w.Wynik == TSaveResult::Saved || w.Wynik == TSaveResult::Queued) && FId == w.Id) {
                 UstawSlotKarty(FZapisana, n, SlotKarty(w.Karta, n));
                 FWersja = w.Wersja;
                 UstawSlot(n, SlotKarty(w.Karta, n));
@@ -373,4 +381,17 @@ void TSesjaKarty::ZapiszSlotKarty(int id, int n, const QString& nazwa, const TZm
                 gotowe(w.Wynik, w.Karta);
         },
         [this](std::exception_ptr e) { bladOperacji(e); });
+}
+
+void TSesjaKarty::KartaOtrzymalaId(int tymczasowy, int id)
+{
+    // The card made on this device was stored: the screens go on with its real Id.
+    if (FId != tymczasowy || id <= 0)
+        return;
+    FId = id;
+    FKarta.Id = id;
+    FZapisana.Id = id;
+    if (FNastepnyZapisKarty == tymczasowy)
+        FNastepnyZapisKarty = id;
+    Q_EMIT KartaZmieniona();
 }

@@ -84,10 +84,16 @@ public:
     void ZapiszSlotKarty(int id, int n, const QString& nazwa, const TZmianaKarty& zmien, QObject* kontekst,
                          std::function<void(TSaveResult, const TToDo&)> gotowe);
 
+    // The outbox stored a card made on this device under its real Id.
+    void KartaOtrzymalaId(int tymczasowy, int id);
+
 Q_SIGNALS:
     void Otwarta();
     void KartaZmieniona();
     void Zapisano(int id, bool nowa, TTrybZapisu tryb);
+    // The service could not be reached: the save is kept on this device and waits in the outbox
+    // (a new card has a provisional Id until it is sent).
+    void Zakolejkowano(int id, bool nowa, TTrybZapisu tryb);
     // The stored card was changed by someone else since it was read: their version and when.
     void Konflikt(const TToDo& ich, const QDateTime& kiedy, TTrybZapisu tryb);
     // The card is no longer in the table: found so when opening it, or when saving it (`zapis`).

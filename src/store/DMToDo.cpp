@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "IDGen.h"
 #include "Platform.h"
+#include "RecordFields.h"
 #include "Settings.h"
 #include "UpraRules.h"
 
@@ -13,34 +14,9 @@
 
 namespace {
 
-// Property name -> record field, in the order of the tables' properties.
-template <typename TRecord>
-struct TField {
-    QLatin1StringView name;
-    QString TRecord::*member;
-};
-
-constexpr TField<TToDo> kToDoFields[] = {
-    {QLatin1StringView("Temat"), &TToDo::Temat},       {QLatin1StringView("Kiedy"), &TToDo::Kiedy},
-    {QLatin1StringView("Czas"), &TToDo::Czas},         {QLatin1StringView("Jni"), &TToDo::Jni},
-    {QLatin1StringView("Rodzaj"), &TToDo::Rodzaj},     {QLatin1StringView("Droga"), &TToDo::Droga},
-    {QLatin1StringView("Km"), &TToDo::Km},             {QLatin1StringView("DrogaLok"), &TToDo::DrogaLok},
-    {QLatin1StringView("KmLok"), &TToDo::KmLok},       {QLatin1StringView("Miejsc"), &TToDo::Miejsc},
-    {QLatin1StringView("Szerok"), &TToDo::Szerok},     {QLatin1StringView("Dlug"), &TToDo::Dlug},
-    {QLatin1StringView("Inicjal"), &TToDo::Inicjal},   {QLatin1StringView("Memo1"), &TToDo::Memo1},
-    {QLatin1StringView("Foto1"), &TToDo::Foto1},       {QLatin1StringView("Foto2"), &TToDo::Foto2},
-    {QLatin1StringView("Foto3"), &TToDo::Foto3},       {QLatin1StringView("Foto4"), &TToDo::Foto4},
-    {QLatin1StringView("Foto5"), &TToDo::Foto5},       {QLatin1StringView("Foto6"), &TToDo::Foto6},
-};
-
-constexpr TField<TUpra> kUpraFields[] = {
-    {QLatin1StringView("Imie"), &TUpra::Imie},         {QLatin1StringView("Nazw"), &TUpra::Nazw},
-    {QLatin1StringView("Haslo"), &TUpra::Haslo},       {QLatin1StringView("Blokada"), &TUpra::Blokada},
-    {QLatin1StringView("Ilewejsc"), &TUpra::Ilewejsc}, {QLatin1StringView("Kiedy"), &TUpra::Kiedy},
-    {QLatin1StringView("Czas"), &TUpra::Czas},         {QLatin1StringView("Komun"), &TUpra::Komun},
-    {QLatin1StringView("Kto"), &TUpra::Kto},           {QLatin1StringView("Limit"), &TUpra::Limit},
-    {QLatin1StringView("Typ"), &TUpra::Typ},
-};
+using RecordFields::TField;
+using RecordFields::kToDoFields;
+using RecordFields::kUpraFields;
 
 // How many Ids a create tries when other devices have taken the ones it picked.
 constexpr int kCreateAttempts = 20;
@@ -186,6 +162,9 @@ TSaveResult saveResult(const TTableResponse& r)
         return TSaveResult::Conflict;
     if (r.StatusCode == 404)
         return TSaveResult::Missing;
+    // Worth trying again later: nothing reached the service, or the service failed on its side.
+    if ((!r.answered() && !r.NotSent) || r.StatusCode >= 500 || r.StatusCode == 408 || r.StatusCode == 429)
+        return TSaveResult::NoService;
     return TSaveResult::Refused;
 }
 
@@ -238,7 +217,7 @@ qint64 TDMToDo::NextUpraId() { return ++MaxIdUpra; }
 
 // ---- cards
 
-int TDMToDo::ToDoCreate(const TToDo& card)
+TToDo TDMToDo::ToDoNowa(const TToDo& card)
 {
     // What the user typed is stored; the placeholder title, the present moment, the zero
     // coordinates and the settings' initials fill only the fields left empty.
@@ -250,14 +229,30 @@ int TDMToDo::ToDoCreate(const TToDo& card)
     orDefault(stored.Szerok, QStringLiteral("0"));
     orDefault(stored.Dlug, QStringLiteral("0"));
     orDefault(stored.Inicjal, Inicjaly);
+    return stored;
+}
+
+int TDMToDo::ToDoNextId() { return checkedId(NextToDoId(), QStringLiteral("karty")); }
+
+TSaveResult TDMToDo::ToDoInsert(const TToDo& card, TRecordVersion* stored)
+{
+    TTableRow row = keyRow(keyOf(card.Id));
+    putFields(row, card, kToDoFields);
+    const TTableResponse r = guarded([&] { return TableService->InsertEntity(FTableName, row); });
+    if (isCollision(r))
+        return TSaveResult::Conflict;
+    return saved(r, stored);
+}
+
+int TDMToDo::ToDoCreate(const TToDo& card)
+{
+    TToDo stored = ToDoNowa(card);
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        const int id = checkedId(NextToDoId(), QStringLiteral("karty"));
-        TTableRow row = keyRow(keyOf(id));
-        putFields(row, stored, kToDoFields);
-        const TTableResponse r = guarded([&] { return TableService->InsertEntity(FTableName, row); });
-        if (r.ok())
-            return id;
-        if (!isCollision(r))
+        stored.Id = ToDoNextId();
+        const TSaveResult r = ToDoInsert(stored);
+        if (r == TSaveResult::Saved)
+            return stored.Id;
+        if (r != TSaveResult::Conflict)
             return -1;
     }
     return -1;
@@ -310,8 +305,11 @@ void TDMToDo::ToDoList(TToDoList* list)
     TToDoList cards;
     QList<TPominiety> skipped;
     QList<int> uncounted;
+    QHash<int, TRecordVersion> versions;
     qint64 maxId = MaxId;
-    const TTableResponse r = TableService->QueryEntities(FTableName, [&](const QJsonObject& obj) {
+    const TTableResponse r = TableService->QueryEntities(
+        FTableName,
+        [&](const QJsonObject& obj) {
         QString why;
         const std::optional<int> id = addressableId(obj, &why);
         if (!id) {
@@ -321,17 +319,21 @@ void TDMToDo::ToDoList(TToDoList* list)
         TToDo& card = cards.emplace_back();
         card.Id = *id;
         takeFields(card, obj, kToDoFields);
+        const QString etag = obj.value(QLatin1StringView("odata.etag")).toString();
+        versions.insert(*id, {etag, TableProtocol::ETagTime(etag)});
         if (*id > NajwiekszyLiczonyId)
             uncounted.append(*id);
         else if (*id > maxId)
             maxId = *id;
-    });
+        },
+        true);
     // Only a missing table is an empty list; every other refusal is a failure.
     if (!r.ok())
         checkRead(r, QStringLiteral("listy kart"));
     MaxId = maxId;
     FPominieteKarty = std::move(skipped);
     FKartyPozaLicznikiem = std::move(uncounted);
+    FWersjeListy = std::move(versions);
     *list = std::move(cards);
 }
 

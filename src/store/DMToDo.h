@@ -26,7 +26,11 @@ public:
     bool ToDoUpdate(const TToDo& card) override;
     bool ToDoDelete(int id) override;
     void ToDoList(TToDoList* list) override;
+    TToDo ToDoNowa(const TToDo& card) override;
+    int ToDoNextId() override;
+    TSaveResult ToDoInsert(const TToDo& card, TRecordVersion* stored = nullptr) override;
     int NieczytelneKarty() const override { return static_cast<int>(FPominieteKarty.size()); }
+    QHash<int, TRecordVersion> WersjeListy() const override { return FWersjeListy; }
 
     int ZRMCreate(const TZRM& entry) override;
     bool ZRMRead(int id, TZRM& entry) override;
@@ -98,6 +102,7 @@ private:
     QList<TPominiety> FPominieteKarty;
     QList<TPominiety> FPominieteUprawnienia;
     QList<int> FKartyPozaLicznikiem;
+    QHash<int, TRecordVersion> FWersjeListy;
 };
 
 // The process's data module, set by the program's entry (SetToDoData). Throws TAppError when

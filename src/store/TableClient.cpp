@@ -235,6 +235,7 @@ struct TTableClient::TRequest {
     bool hasBody = false;
     QList<QPair<QByteArray, QByteArray>> extraHeaders;
     qint64 maxBody = 8LL * 1024 * 1024;  // one entity, or an error
+    bool versions = false;               // each entity comes with its "odata.etag"
 };
 
 TTableClient::TTableClient(const TStorageConnection& connection)
@@ -313,7 +314,7 @@ TTableResponse TTableClient::perform(const TRequest& r, QByteArray* body, QByteA
         {"x-ms-version", "2019-02-02"},
         {"DataServiceVersion", "3.0"},
         {"MaxDataServiceVersion", "3.0;NetFx"},
-        {"Accept", "application/json;odata=nometadata"},
+        {"Accept", r.versions ? "application/json;odata=minimalmetadata" : "application/json;odata=nometadata"},
         {"Authorization", "SharedKey " + FConnection.AccountName.toUtf8() + ':' + Sign(FKey, sts)},
     };
     if (r.hasBody) {
@@ -431,11 +432,12 @@ TTableResponse TTableClient::QueryEntity(const QString& table, const QString& pa
     return resp;
 }
 
-TTableResponse TTableClient::QueryEntities(const QString& table, const TEntityVisitor& visit)
+TTableResponse TTableClient::QueryEntities(const QString& table, const TEntityVisitor& visit, bool versions)
 {
     if (!ValidTableName(table))
         return refused(invalidTableMessage(table));
     TRequest r;
+    r.versions = versions;
     r.method = "GET";
     r.resource = table.toLatin1() + "()";
     r.maxBody = kPageBodyLimit;

@@ -74,7 +74,8 @@ public:
     // comes back a second time, when the table runs past the page limit or its pages past
     // 192 MiB in all; a first page that fails in transport gives StatusCode 0.
     using TEntityVisitor = std::function<void(const QJsonObject&)>;
-    TTableResponse QueryEntities(const QString& table, const TEntityVisitor& visit);
+    // With `versions`, each entity also carries its ETag as "odata.etag" (and type annotations).
+    TTableResponse QueryEntities(const QString& table, const TEntityVisitor& visit, bool versions = false);
     TTableResponse QueryEntities(const QString& table, QList<TTableRow>& rows);
 
     // For tools and tests: 201/204 created, 409 when it exists; 204 deleted, 404 when missing.

@@ -280,7 +280,7 @@ TEST_F(TableFaults, ConditionalWritesTellAConflictFromAMissingRecordAndOtherRefu
         int status;
         TSaveResult result;
     } cases[] = {{412, TSaveResult::Conflict}, {404, TSaveResult::Missing}, {409, TSaveResult::Refused},
-                 {500, TSaveResult::Refused}, {403, TSaveResult::Refused}};
+                 {500, TSaveResult::NoService}, {503, TSaveResult::NoService}, {403, TSaveResult::Refused}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         status = c.status;

@@ -354,7 +354,7 @@ void TAttachmentPages::PoWysylceDoInnejKarty(const TWysylka& w, const QString& d
                 Dialogs().ShowMessage(QStringLiteral("Foto wysłano do Azure jako %1, ale karty nr %2, z której je "
                                                      "wysłano, nie ma już w chmurze: nie zapisano go w żadnej karcie.")
                                           .arg(blob, nr));
-            } else if (wynik != TSaveResult::Saved) {
+            } else if (wynik != TSaveResult::Saved && wynik != TSaveResult::Queued) {
                 Dialogs().ShowMessage(QStringLiteral("Foto wysłano do Azure jako %1, ale karty nr %2 nie udało się "
                                                      "zapisać: usługa nie przyjęła zapisu.")
                                           .arg(blob, nr));

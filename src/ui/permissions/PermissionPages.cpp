@@ -342,6 +342,8 @@ void TPermissionPages::zapiszRekord(bool nadpisz)
                                           .arg(id));
                 break;
             case TSaveResult::Refused:
+            case TSaveResult::NoService:
+            case TSaveResult::Queued:  // permission records are never queued
                 // The typed values stay in the editor, so the user can try again.
                 Dialogs().ShowMessage(QStringLiteral("Uprawnienia NIE zostały zapisane w chmurze Azure: usługa nie "
                                                      "przyjęła zapisu.\r\n\r\nDane pozostają w edytorze, spróbuj "
@@ -426,7 +428,7 @@ void TPermissionPages::usunUpra()
             if (wynik == TSaveResult::Conflict)
                 Dialogs().ShowMessage(QStringLiteral("Pozycja Uprawnień NIE została usunięta: w międzyczasie zmienił "
                                                      "ją ktoś inny. Sprawdź zmiany i usuń ją ponownie, jeśli trzeba."));
-            else if (wynik == TSaveResult::Refused)
+            else if (wynik != TSaveResult::Saved && wynik != TSaveResult::Missing)
                 Dialogs().ShowMessage(QStringLiteral(
                     "Pozycja Uprawnień NIE została usunięta z chmury Azure: usługa nie przyjęła zmiany."));
         });

@@ -12,7 +12,7 @@ int nr(TStrona s) { return static_cast<int>(s); }
 
 const char* const kAkcjeStron[kLiczbaStron] = {
     "CtaList",  "CtaEdit", "CtaMemo",     "CtaFoto", "CtaFotoMax", "CtaGPS",    "CtaFiltr",    "CtaTech",
-    "CtaZRM",   "CtaZRMEdit", "CtaZRMFiltr", "CtaUpra", "CtaUpraEdit", "CtaGPSZRM", "CtaMiniatury",
+    "CtaZRM",   "CtaZRMEdit", "CtaZRMFiltr", "CtaUpra", "CtaUpraEdit", "CtaGPSZRM", "CtaMiniatury", "CtaWysylka",
 };
 }  // namespace
 

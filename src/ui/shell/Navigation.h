@@ -29,8 +29,9 @@ enum class TStrona {
     TbiUpraEdit,
     TbiGPSZRM,
     TbiMiniatury,
+    TbiWysylka,  // the outbox
 };
-inline constexpr int kLiczbaStron = 15;
+inline constexpr int kLiczbaStron = 16;
 
 class TNawigacja final : public QObject {
     Q_OBJECT

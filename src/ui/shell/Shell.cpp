@@ -1,6 +1,8 @@
 #include "Shell.h"
 
 #include "CardSession.h"
+#include "OfflineData.h"
+#include "Outbox.h"
 #include "WorkQueue.h"
 
 #include "ErrorGuard.h"
@@ -14,27 +16,70 @@ namespace {
 constexpr long kCzasProbyMs = 6000;
 const char* const kNazwyAkcji[kLiczbaAkcji] = {
     "ActAdd",        "ActInfo", "DaneTechniczne",   "GoToFotoZListy", "GoToFotoZEdycji", "Miniatury",
-    "ZaladujMiniatury", "ActGPS", "SlownikZUstawien", "SlownikDoKarty", "Uprawnienia",
+    "ZaladujMiniatury", "ActGPS", "SlownikZUstawien", "SlownikDoKarty", "Uprawnienia", "Wysylka",
 };
 }  // namespace
 
-TShell::TShell(IToDoData& dane, const TAppConfig& konfiguracja, TPageControl* strony, QObject* parent)
+TShell::TShell(IToDoData& dane, const TAppConfig& konfiguracja, TPageControl* strony, QObject* parent,
+               const TPracaBezSieci& bezSieci)
     : QObject(parent),
       FDane(dane),
       FKonfiguracja(konfiguracja),
       FKolejka(new TKolejkaPracy(this)),
       FSesja(new TSesjaKarty(dane, *FKolejka, this)),
-      FNawigacja(new TNawigacja(strony, this))
+      FNawigacja(new TNawigacja(strony, this)),
+      FBezSieci(bezSieci)
 {
     for (int i = 0; i < kLiczbaAkcji; ++i) {
         FAkcje[i] = new QAction(this);
         FAkcje[i]->setObjectName(QLatin1String(kNazwyAkcji[i]));
     }
+    if (FBezSieci.Dane) {
+        // Queued on the work queue's thread: the marks and the sender hear of it on this one.
+        QPointer<TShell> self(this);
+        FBezSieci.Dane->PoZakolejkowaniu = [self] {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self] {
+                    if (!self)
+                        return;
+                    Q_EMIT self->StanWysylki();
+                    if (self->FBezSieci.Nadawca && !self->FPracaBezSieci)
+                        self->FBezSieci.Nadawca->Wyslij();
+                },
+                Qt::QueuedConnection);
+        };
+    }
+    if (TNadawca* n = FBezSieci.Nadawca) {
+        connect(n, &TNadawca::Zmiana, this, &TShell::StanWysylki);
+        connect(n, &TNadawca::Lacznosc, this, [this](bool jest) { UstawBezSieci(!jest); });
+        connect(n, &TNadawca::KartaUtworzona, FSesja,
+                [this](int tymczasowy, int id, const TToDo&) { FSesja->KartaOtrzymalaId(tymczasowy, id); });
+        connect(n, &TNadawca::KoniecRundy, this, [this](bool) {
+            if (!FKolejka->WToku())
+                Q_EMIT OdswiezListeKart(0);
+        });
+    }
+}
+
+void TShell::UstawBezSieci(bool bez)
+{
+    if (FBezSieci.Dane)
+        FBezSieci.Dane->UstawBezSieci(bez);
+    if (bez == FPracaBezSieci)
+        return;
+    FPracaBezSieci = bez;
+    Q_EMIT TrybPracy(bez);
+    // Back online: whatever waits goes now.
+    if (!bez && FBezSieci.Nadawca)
+        FBezSieci.Nadawca->Wyslij();
 }
 
 // The queue goes first: it waits for a running store call before the data it uses can go.
 TShell::~TShell()
 {
+    if (FBezSieci.Dane)
+        FBezSieci.Dane->PoZakolejkowaniu = nullptr;
     delete FKolejka;
     for (QThread* t : std::as_const(FProby)) {
         t->wait();
@@ -59,4 +104,7 @@ void TShell::SprawdzInternet(QObject* kontekst, std::function<void(bool)> gotowe
     watek->start();
 }
 
-bool TShell::Bezczynna() const { return FKolejka->Bezczynna() && FProby.isEmpty(); }
+bool TShell::Bezczynna() const
+{
+    return FKolejka->Bezczynna() && FProby.isEmpty() && !(FBezSieci.Nadawca && FBezSieci.Nadawca->Pracuje());
+}

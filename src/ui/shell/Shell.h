@@ -16,8 +16,19 @@
 
 class QAction;
 class QThread;
+class TDaneZKopia;
 class TKolejkaPracy;
+class TKopiaLokalna;
+class TNadawca;
 class TSesjaKarty;
+
+// The device's own copy of the cards and the outbox with its sender; null where the window
+// works with the service alone.
+struct TPracaBezSieci {
+    TKopiaLokalna* Kopia = nullptr;
+    TDaneZKopia* Dane = nullptr;
+    TNadawca* Nadawca = nullptr;
+};
 
 // Actions one area handles and another area's button fires.
 enum class TAkcja {
@@ -32,13 +43,15 @@ enum class TAkcja {
     SlownikZUstawien,  // the dictionary for upkeep, from the settings page
     SlownikDoKarty,    // the dictionary to pick a bridge, from the editor
     Uprawnienia,       // the permission pages, from the settings page
+    Wysylka,           // the outbox page, from the card list
 };
-inline constexpr int kLiczbaAkcji = 11;
+inline constexpr int kLiczbaAkcji = 12;
 
 class TShell final : public QObject {
     Q_OBJECT
 public:
-    TShell(IToDoData& dane, const TAppConfig& konfiguracja, TPageControl* strony, QObject* parent);
+    TShell(IToDoData& dane, const TAppConfig& konfiguracja, TPageControl* strony, QObject* parent,
+           const TPracaBezSieci& bezSieci = {});
     ~TShell() override;
 
     IToDoData& Dane() { return FDane; }
@@ -47,8 +60,15 @@ public:
     TSesjaKarty& Sesja() { return *FSesja; }
     TNawigacja& Nawigacja() { return *FNawigacja; }
     QAction* Akcja(TAkcja akcja) const { return FAkcje[static_cast<int>(akcja)]; }
-    // Nothing is on its way to the services: no queued work, no probe.
+    // Nothing is on its way to the services: no queued work, no probe, no round of the outbox.
     bool Bezczynna() const;
+
+    // The device's copy and the outbox (null without them).
+    TKopiaLokalna* Kopia() const { return FBezSieci.Kopia; }
+    TNadawca* Nadawca() const { return FBezSieci.Nadawca; }
+    // The window works without the service: the list is the device's copy, saves wait in the outbox.
+    bool BezSieci() const { return FPracaBezSieci; }
+    void UstawBezSieci(bool bez);
 
     // The connectivity probe: a connect to the configured host with its time-out, on a thread of
     // its own (not behind store calls in the queue); `gotowe` runs on the window's thread unless
@@ -73,6 +93,10 @@ Q_SIGNALS:
     void Udostepnij(const QString& tekst, const QImage& obraz, const QString& nazwaObrazu);
     // The start-up identified the user: areas hide what the user's screen set leaves out.
     void WersjaEkranow(int typ);
+    // Something was queued, sent, refused or stopped: marks and the outbox page read it again.
+    void StanWysylki();
+    // The window began (true) or stopped (false) working without the service.
+    void TrybPracy(bool bezSieci);
 
 private:
     IToDoData& FDane;
@@ -80,6 +104,8 @@ private:
     TKolejkaPracy* FKolejka;
     TSesjaKarty* FSesja;
     TNawigacja* FNawigacja;
+    TPracaBezSieci FBezSieci;
+    bool FPracaBezSieci = false;
     std::array<QAction*, kLiczbaAkcji> FAkcje{};
     QList<QThread*> FProby;  // probes under way; the shell waits for them when it goes
 };

@@ -1,0 +1,326 @@
+#include "Outbox.h"
+
+#include "ErrorGuard.h"
+#include "KillPoint.h"
+#include "Sqlite.h"
+#include "TableClient.h"
+#include "WorkQueue.h"
+
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+// How many Ids a create tries when other devices have taken the ones it picked.
+constexpr int kProbyUtworzenia = 20;
+
+bool tenSam(TToDo a, TToDo b)
+{
+    a.Id = 0;
+    b.Id = 0;
+    return a == b;
+}
+
+QString nazwaBezRozszerzenia(const QString& blob, QString& rozszerzenie)
+{
+    const int kropka = blob.lastIndexOf(QLatin1Char('.'));
+    rozszerzenie = kropka >= 0 ? blob.mid(kropka) : QString();
+    return kropka >= 0 ? blob.left(kropka) : blob;
+}
+
+const QString kBrakKarty = QStringLiteral("karty nie ma już w chmurze (usunął ją ktoś inny)");
+const QString kOdmowa = QStringLiteral("usługa nie przyjęła zapisu");
+}  // namespace
+
+TNadawca::TNadawca(TKopiaLokalna& kopia, std::unique_ptr<IToDoData> zdalne, const TKlientZalacznikow& klient,
+                   QObject* parent)
+    : QObject(parent),
+      FKopia(kopia),
+      FZdalne(std::move(zdalne)),
+      FKlient(klient),
+      FKolejka(new TKolejkaPracy(this)),
+      FZegar(new QTimer(this)),
+      FKoniec(std::make_shared<std::atomic<bool>>(false))
+{
+    // A transfer under way when the program closes ends within about a second; its item stays.
+    const auto koniec = FKoniec;
+    const auto postep = FKlient.Postep;
+    FKlient.Postep = [koniec, postep](qint64 ile, qint64 calosc) {
+        return !koniec->load() && (!postep || postep(ile, calosc));
+    };
+    FZegar->setSingleShot(true);
+    connect(FZegar, &QTimer::timeout, this, &TNadawca::Wyslij);
+}
+
+TNadawca::~TNadawca()
+{
+    *FKoniec = true;
+    delete FKolejka;  // waits for the item under way
+}
+
+int TNadawca::Przerwa() const
+{
+    if (FNieudane == 0)
+        return FOdstep;
+    // 2, 4, 8... minutes after rounds that found no service, at most a quarter of an hour.
+    const qint64 p = qint64(FOdstep) << std::min(FNieudane, 8);
+    return static_cast<int>(std::min<qint64>(p, std::max(kNajdluzszaPrzerwaMs, FOdstep)));
+}
+
+void TNadawca::UstawOdstep(int ms) { FOdstep = ms; }
+
+void TNadawca::Wyslij()
+{
+    if (FPracuje) {
+        FJeszczeRaz = true;
+        return;
+    }
+    FPracuje = true;
+    FZegar->stop();
+    FListaCzytana = false;
+    nastepna();
+}
+
+void TNadawca::WyslijTeraz()
+{
+    FNieudane = 0;
+    FKopia.Ponow();
+    Q_EMIT Zmiana();
+    Wyslij();
+}
+
+void TNadawca::nastepna()
+{
+    FKolejka->Zlec<TRaport>(
+        this,
+        [this] {
+            const std::optional<TPozycjaWysylki> p = FKopia.Nastepna();
+            return p ? wyslijPozycje(*p) : TRaport{};
+        },
+        [this](TRaport r) {
+            switch (r.Wynik) {
+            case TWynik::Pusto:
+                break;
+            case TWynik::Wyslano:
+                FNieudane = 0;
+                Q_EMIT Lacznosc(true);
+                if (r.Rodzaj == TRodzajWysylki::NowaKarta)
+                    Q_EMIT KartaUtworzona(r.Tymczasowy, r.Id, r.Karta);
+                if (r.Rodzaj == TRodzajWysylki::NowaKarta || r.Rodzaj == TRodzajWysylki::ZmianaKarty)
+                    Q_EMIT KartaWyslana(r.Id, r.Wersja);
+                break;
+            case TWynik::BrakUslugi:
+                ++FNieudane;
+                Q_EMIT Lacznosc(false);
+                break;
+            case TWynik::Odmowa:
+                Q_EMIT Lacznosc(true);
+                break;
+            case TWynik::Konflikt:
+                Q_EMIT Lacznosc(true);
+                Q_EMIT Konflikt(r.Id);
+                break;
+            }
+            if (r.Wynik != TWynik::Pusto)
+                Q_EMIT Zmiana();
+            // Sent, refused or stopped: the next item goes at once; without a service the round ends.
+            if (r.Wynik != TWynik::Pusto && r.Wynik != TWynik::BrakUslugi) {
+                nastepna();
+                return;
+            }
+            FPracuje = false;
+            const bool pusto = r.Wynik == TWynik::Pusto;
+            if (pusto && std::exchange(FJeszczeRaz, false)) {
+                Wyslij();
+                return;
+            }
+            FJeszczeRaz = false;
+            FZegar->start(Przerwa());
+            Q_EMIT KoniecRundy(pusto);
+        },
+        [this](std::exception_ptr e) {
+            // The copy itself failed (a full disk, a damaged file): the round ends, nothing is lost.
+            FPracuje = false;
+            FZegar->start(Przerwa());
+            Q_EMIT KoniecRundy(false);
+            ReportError(e);
+        });
+}
+
+TNadawca::TRaport TNadawca::wyslijPozycje(const TPozycjaWysylki& p)
+{
+    TRaport r;
+    r.Rodzaj = p.Rodzaj;
+    r.Id = p.Karta;
+    try {
+        switch (p.Rodzaj) {
+        case TRodzajWysylki::NowaKarta:
+            return wyslijNowa(p);
+        case TRodzajWysylki::ZmianaKarty:
+        case TRodzajWysylki::UsuniecieKarty:
+            return wyslijZmiane(p);
+        case TRodzajWysylki::Plik:
+        case TRodzajWysylki::Zaslepienie: {
+            QString rozszerzenie;
+            const QString nazwa = nazwaBezRozszerzenia(p.Blob, rozszerzenie);
+            const TWynikWysylki w = p.Rodzaj == TRodzajWysylki::Plik
+                                        ? WyslijPlikZalacznika(FKlient, p.Plik, nazwa, rozszerzenie)
+                                        : ZaslepZalacznik(FKlient, ObrazKosza(), p.Blob);
+            KillPoint("wysylka-po-pliku");
+            if (w.Ok) {
+                FKopia.Wyslano(p.Nr, p.Karta, {});
+                r.Wynik = TWynik::Wyslano;
+            } else if (w.BrakUslugi()) {
+                FKopia.BrakUslugi(p.Nr, w.Komunikat);
+                r.Wynik = TWynik::BrakUslugi;
+            } else {
+                FKopia.Odmowa(p.Nr, QStringLiteral("%1 (%2)").arg(kOdmowa, w.Komunikat));
+                r.Wynik = TWynik::Odmowa;
+            }
+            return r;
+        }
+        }
+    } catch (const TSqliteError&) {
+        throw;  // the copy, not the service: reported, and the item stays
+    } catch (const std::exception& e) {
+        // A table read that found no service (or a file of the outbox that cannot be read).
+        const QString powod = QString::fromUtf8(e.what());
+        if (!dynamic_cast<const TTableError*>(&e)) {
+            FKopia.Odmowa(p.Nr, powod);
+            r.Wynik = TWynik::Odmowa;
+            return r;
+        }
+        FKopia.BrakUslugi(p.Nr, powod);
+        r.Wynik = TWynik::BrakUslugi;
+    }
+    return r;
+}
+
+TNadawca::TRaport TNadawca::wyslijNowa(const TPozycjaWysylki& p)
+{
+    TRaport r;
+    r.Rodzaj = p.Rodzaj;
+    r.Tymczasowy = p.Karta;
+    TToDo k = p.Dane;
+    int id = p.Przydzielony;
+    TRecordVersion v;
+    if (id > 0) {
+        // Its insert went before: the card under that Id is ours when it holds exactly our
+        // fields (then it is not made a second time); else someone else has that Id.
+        TToDo jest;
+        jest.Id = id;
+        const bool zajety = FZdalne->ToDoReadVersion(id, jest, v);
+        if (zajety && tenSam(jest, k)) {
+            k.Id = id;
+            FKopia.Wyslano(p.Nr, id, v, &k);
+            r.Wynik = TWynik::Wyslano;
+            r.Id = id;
+            r.Karta = k;
+            r.Wersja = v;
+            return r;
+        }
+        if (zajety)
+            id = 0;
+    }
+    if (!FListaCzytana) {
+        // The highest Id in the table now: the next free one follows it.
+        TToDoList lista;
+        FZdalne->ToDoList(&lista);
+        FListaCzytana = true;
+    }
+    for (int proba = 0; proba < kProbyUtworzenia; ++proba) {
+        if (id <= 0) {
+            id = FZdalne->ToDoNextId();
+            FKopia.Przydziel(p.Nr, id);
+            KillPoint("wysylka-przydzielono");
+        }
+        k.Id = id;
+        const TSaveResult w = FZdalne->ToDoInsert(k, &v);
+        KillPoint("wysylka-po-wstawieniu");
+        switch (w) {
+        case TSaveResult::Saved:
+            FKopia.Wyslano(p.Nr, id, v, &k);
+            r.Wynik = TWynik::Wyslano;
+            r.Id = id;
+            r.Karta = k;
+            r.Wersja = v;
+            return r;
+        case TSaveResult::Conflict:
+            id = 0;  // taken meanwhile: the next one
+            continue;
+        case TSaveResult::NoService:
+            FKopia.BrakUslugi(p.Nr, QStringLiteral("brak połączenia z usługą tabel Azure"));
+            r.Wynik = TWynik::BrakUslugi;
+            return r;
+        default:
+            FKopia.Odmowa(p.Nr, kOdmowa);
+            r.Wynik = TWynik::Odmowa;
+            return r;
+        }
+    }
+    FKopia.Odmowa(p.Nr, QStringLiteral("nie znaleziono wolnego numeru karty"));
+    r.Wynik = TWynik::Odmowa;
+    return r;
+}
+
+TNadawca::TRaport TNadawca::wyslijZmiane(const TPozycjaWysylki& p)
+{
+    TRaport r;
+    r.Rodzaj = p.Rodzaj;
+    r.Id = p.Karta;
+    const bool usun = p.Rodzaj == TRodzajWysylki::UsuniecieKarty;
+    TToDo k = p.Dane;
+    k.Id = p.Karta;
+    TRecordVersion v;
+    const TSaveResult w = usun ? FZdalne->ToDoDeleteIf(p.Karta, p.ETag) : FZdalne->ToDoUpdateIf(k, p.ETag, &v);
+    KillPoint("wysylka-po-zmianie");
+    switch (w) {
+    case TSaveResult::Saved:
+        FKopia.Wyslano(p.Nr, p.Karta, v, usun ? nullptr : &k);
+        r.Wynik = TWynik::Wyslano;
+        r.Karta = k;
+        r.Wersja = v;
+        return r;
+    case TSaveResult::Missing:
+        if (usun) {
+            FKopia.Wyslano(p.Nr, p.Karta, {});
+            r.Wynik = TWynik::Wyslano;
+        } else {
+            FKopia.Odmowa(p.Nr, kBrakKarty);
+            r.Wynik = TWynik::Odmowa;
+        }
+        return r;
+    case TSaveResult::Conflict: {
+        TToDo ich;
+        ich.Id = p.Karta;
+        TRecordVersion wersjaIch;
+        if (!FZdalne->ToDoReadVersion(p.Karta, ich, wersjaIch)) {
+            if (usun)
+                FKopia.Wyslano(p.Nr, p.Karta, {});
+            else
+                FKopia.Odmowa(p.Nr, kBrakKarty);
+            r.Wynik = usun ? TWynik::Wyslano : TWynik::Odmowa;
+            return r;
+        }
+        // The newer version holding exactly this change is this change, stored before the
+        // program was stopped: it is not a conflict.
+        if (!usun && tenSam(ich, k)) {
+            FKopia.Wyslano(p.Nr, p.Karta, wersjaIch, &k);
+            r.Wynik = TWynik::Wyslano;
+            r.Karta = k;
+            r.Wersja = wersjaIch;
+            return r;
+        }
+        FKopia.Konflikt(p.Nr, ich, wersjaIch);
+        r.Wynik = TWynik::Konflikt;
+        return r;
+    }
+    case TSaveResult::NoService:
+        FKopia.BrakUslugi(p.Nr, QStringLiteral("brak połączenia z usługą tabel Azure"));
+        r.Wynik = TWynik::BrakUslugi;
+        return r;
+    default:
+        FKopia.Odmowa(p.Nr, kOdmowa);
+        r.Wynik = TWynik::Odmowa;
+        return r;
+    }
+}

@@ -11,8 +11,9 @@ cmake --build "$here/build" --target AzureZRM2 azrm-admin
 
 # Everything of the demo lives outside the source tree, so cards survive restarts.
 demo="${XDG_DATA_HOME:-$HOME/.local/share}/azure-zrm-demo"
-mkdir -p "$demo/azurite" "$demo/work" "$demo/config" "$demo/mail" "$demo/www/VELTOR" "$demo/downloads"
+mkdir -p "$demo/data" "$demo/azurite" "$demo/work" "$demo/config" "$demo/mail" "$demo/www/VELTOR" "$demo/downloads"
 export XDG_CONFIG_HOME="$demo/config"   # the demo's per-user values, apart from the user's own
+export XDG_DATA_HOME="$demo/data"       # the demo's copy of the cards and its outbox
 
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 . "$here/scripts/demo_servers.sh"

@@ -9,6 +9,9 @@
 #include "FilePicker.h"
 #include "FormToDo.h"
 #include "GuardedApplication.h"
+#include "LocalCopy.h"
+#include "OfflineData.h"
+#include "Outbox.h"
 #include "Location.h"
 #include "OpenWith.h"
 #include "QtBrowser.h"
@@ -73,12 +76,32 @@ int main(int argc, char** argv)
         return 1;
     SetToDoData(dataModule.get());
 
+    // The device's own copy of the cards and the outbox, one per card table: field work goes on
+    // without a signal. Without it (a folder that cannot be written) the window works as before.
+    std::unique_ptr<TKopiaLokalna> kopia;
+    std::unique_ptr<TDaneZKopia> daneZKopia;
+    std::unique_ptr<TNadawca> nadawca;
+    RunGuarded([&] {
+        kopia = std::make_unique<TKopiaLokalna>(SciezkaKopiiLokalnej(dataModule->TableName()));
+        kopia->UsunSieroty();
+        daneZKopia = std::make_unique<TDaneZKopia>(*dataModule, *kopia);
+        TKlientZalacznikow klient;
+        klient.Polaczenie = konfiguracja.Storage;
+        nadawca = std::make_unique<TNadawca>(*kopia, std::make_unique<TDMToDo>(konfiguracja.Storage), klient);
+    });
+    TPracaBezSieci bezSieci;
+    if (nadawca) {
+        bezSieci = {kopia.get(), daneZKopia.get(), nadawca.get()};
+        SetToDoData(daneZKopia.get());
+    }
+
     int rc = 0;
     {
-        TFormToDo form(ToDoData(), konfiguracja);
+        TFormToDo form(ToDoData(), konfiguracja, nullptr, bezSieci);
         form.PokazIUruchom();
         rc = app.exec();
     }
     SetToDoData(nullptr);
+    nadawca.reset();  // its round ends within about a second; what it did not send stays queued
     return rc;
 }

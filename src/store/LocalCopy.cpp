@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTimeZone>
 
 namespace {
@@ -104,6 +105,23 @@ QString OpisRodzaju(TRodzajWysylki rodzaj)
     case TRodzajWysylki::Zaslepienie: return QStringLiteral("usunięcie załącznika");
     }
     return {};
+}
+
+QString SciezkaKopiiLokalnej(const QString& tabela)
+{
+    // Table names are letters and digits only: safe as a folder name.
+    const QString t = tabela.trimmed().isEmpty() ? QStringLiteral("karty") : tabela.trimmed();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Azure-ZRM/") + t +
+           QStringLiteral("/kopia.sqlite");
+}
+
+QList<TRoznica> RoznicePol(const TToDo& moja, const TToDo& ich)
+{
+    QList<TRoznica> r;
+    for (const auto& f : RecordFields::kToDoFields)
+        if (moja.*f.member != ich.*f.member)
+            r.append({QString(f.name), moja.*f.member, ich.*f.member});
+    return r;
 }
 
 QString KartaJson(const TToDo& karta)

@@ -154,6 +154,18 @@ private:
     std::unique_ptr<TImpl> FImpl;
 };
 
+// The copy of card table `tabela` in the user's data folder: one per table, so a user who
+// switches tables never mixes their cards.
+QString SciezkaKopiiLokalnej(const QString& tabela);
+
+// The fields in which two versions of a card differ: the property's name, then the values.
+struct TRoznica {
+    QString Pole;
+    QString Moja;
+    QString Ich;
+};
+QList<TRoznica> RoznicePol(const TToDo& moja, const TToDo& ich);
+
 // Serialisation of a card for the copy (the table's property names), for tools and tests.
 QString KartaJson(const TToDo& karta);
 TToDo KartaZJson(const QString& json);

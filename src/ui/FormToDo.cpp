@@ -25,7 +25,7 @@ namespace {
 constexpr int kZwlokaPracyMs = 200;
 }  // namespace
 
-TFormToDo::TFormToDo(IToDoData& data, const TAppConfig& config, QWidget* parent)
+TFormToDo::TFormToDo(IToDoData& data, const TAppConfig& config, QWidget* parent, const TPracaBezSieci& bezSieci)
     : QWidget(parent), FKonfiguracja(config)
 {
     setObjectName(QStringLiteral("FormToDo"));
@@ -51,7 +51,7 @@ TFormToDo::TFormToDo(IToDoData& data, const TAppConfig& config, QWidget* parent)
     FZwlokaPracy->setInterval(kZwlokaPracyMs);
     connect(FZwlokaPracy, &QTimer::timeout, FPraca, &QWidget::show);
 
-    FShell = new TShell(data, FKonfiguracja, TbctrlMain, this);
+    FShell = new TShell(data, FKonfiguracja, TbctrlMain, this, bezSieci);
     connect(&FShell->Kolejka(), &TKolejkaPracy::Zajetosc, this, [this](bool trwa) { pokazPrace(trwa); });
 
     // Only the card list is built before the window is first shown; the other pages follow

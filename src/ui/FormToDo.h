@@ -6,6 +6,7 @@
 #include "Config.h"
 #include "Navigation.h"
 #include "Records.h"
+#include "Shell.h"
 
 #include <QWidget>
 
@@ -27,7 +28,9 @@ struct TStanEkranu;
 class TFormToDo final : public QWidget {
     Q_OBJECT
 public:
-    TFormToDo(IToDoData& data, const TAppConfig& config, QWidget* parent = nullptr);
+    // `bezSieci`: the device's copy and outbox, when the window keeps one (see TShell).
+    TFormToDo(IToDoData& data, const TAppConfig& config, QWidget* parent = nullptr,
+              const TPracaBezSieci& bezSieci = {});
     ~TFormToDo() override;  // FormDestroy
 
     // The start-up sequence; runs once, after the window has been shown. Its store calls run off

@@ -13,6 +13,7 @@
 #include "Shell.h"
 #include "TableClient.h"
 #include "WorkFolder.h"
+#include "Outbox.h"
 #include "WorkQueue.h"
 
 #include <QAction>
@@ -80,13 +81,20 @@ void TFormToDo::krokiStartu()
 
 void TFormToDo::poSprawdzeniuInternetu(bool jest)
 {
-    // Offline: a reduced window for the whole run.
     if (!jest) {
-        Lista->Odlacz();
         Dialogs().ShowMessage(kBrakInternetu);
-        Cta(TStrona::TbiList)->trigger();
-        zakonczStart();
-        return;
+        // Without a copy of its own: a reduced window for the whole run.
+        if (!FShell->Kopia()) {
+            Lista->Odlacz();
+            Cta(TStrona::TbiList)->trigger();
+            zakonczStart();
+            return;
+        }
+        // With one, the inspector works on the device's cards; the outbox sends when the link is back.
+        FShell->UstawBezSieci(true);
+    } else if (TNadawca* nadawca = FShell->Nadawca()) {
+        // What an earlier run left in the outbox goes now.
+        nadawca->Wyslij();
     }
     // 2. Settings into the settings page (also the initials and the road numbers).
     RunGuarded([this] { Tech->WczytajUstawienia(); });

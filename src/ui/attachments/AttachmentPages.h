@@ -174,7 +174,12 @@ private:
         QString Nazwa;
         QString FolderMiniatur;  // where the send thread writes the thumbnail
         QString Uwaga;           // what the send thread could not do besides the upload
+        bool BezSieci = false;       // the window works offline: the photo goes straight into the outbox
+        bool Zakolejkowane = false;  // no service: the photo waits in the outbox
     };
+    // No service: the file waits in the device's outbox (on a transfer's thread). False without one.
+    bool ZakolejkujPlik(int karta, const QString& blob, const QString& sciezka, const QByteArray* dane = nullptr);
+    bool PracaBezSieci() const;
     void UploadBlobPliku(const QString& path, const QString& ext, const QString& slowo, QString (*nowyId)());
     void UploadBlobFoto(const TWysylka& w);  // on the send thread
     void PoWysylce(const TWysylka& w, const TWynikWysylki& wynik);

@@ -10,6 +10,7 @@
 #include "Geo.h"
 #include "Globals.h"
 #include "IDGen.h"
+#include "LocalCopy.h"
 #include "OpenFile.h"
 #include "PlatformError.h"
 #include "Platform.h"
@@ -47,6 +48,25 @@ TKlientZalacznikow TAttachmentPages::Klient() const
     TKlientZalacznikow k;
     k.Polaczenie = FShell.Konfiguracja().Storage;
     return k;
+}
+
+bool TAttachmentPages::PracaBezSieci() const { return FShell.Kopia() && FShell.BezSieci(); }
+
+bool TAttachmentPages::ZakolejkujPlik(int karta, const QString& blob, const QString& sciezka, const QByteArray* dane)
+{
+    TKopiaLokalna* kopia = FShell.Kopia();
+    if (!kopia)
+        return false;
+    // The bytes are copied into the outbox first: the user may move or delete the original.
+    if (dane)
+        kopia->DodajPlikDane(karta, blob, *dane);
+    else
+        kopia->DodajPlik(karta, blob, sciezka);
+    QMetaObject::invokeMethod(&FShell, [shell = QPointer<TShell>(&FShell)] {
+        if (shell)
+            Q_EMIT shell->StanWysylki();
+    }, Qt::QueuedConnection);
+    return true;
 }
 
 // ---- work off the window's thread ------------------------------------------------------------
@@ -93,6 +113,8 @@ void TAttachmentPages::ZapytajTakNie(const QString& pytanie, TMsgDlgType typ, TM
 }
 
 namespace {
+const QString kZakolejkowano =
+    QStringLiteral("Zapisano na tym urządzeniu – wyślę po odzyskaniu połączenia.\r\nZałącznik %1 czeka w kolejce do wysłania.");
 // While a transfer holds the pages, the user's input goes nowhere but to the "Anuluj" buttons.
 class TTylkoAnuluj final : public QObject {
 public:
@@ -205,12 +227,25 @@ void TAttachmentPages::UploadBlobPliku(const QString& path, const QString& ext, 
     const QString nazwa = UpraUzytkownika.Typ + nowyId();
     const TKlientZalacznikow klient = Klient();
     const QString miniatury = FolderMiniatur();
+    const int karta = FShell.Sesja().Id();
+    const bool bezSieci = PracaBezSieci();
     TWynikWysylki w;
+    bool zakolejkowany = false;
     QString uwagaMiniatury;
     const bool skonczone = WykonajWTle([&](const TPostep& postep) {
         TKlientZalacznikow k = klient;
         k.Postep = postep;
-        w = WyslijPlikZalacznika(k, path, nazwa, ext);
+        // Known to be offline: straight into the outbox, without waiting for a connect to fail.
+        if (!bezSieci)
+            w = WyslijPlikZalacznika(k, path, nazwa, ext);
+        if (bezSieci || w.BrakUslugi()) {
+            zakolejkowany = ZakolejkujPlik(karta, nazwa + ext, path);
+            if (zakolejkowany) {
+                w.Ok = true;
+                w.Blob = nazwa + ext;
+                w.Nazwa = nazwa;
+            }
+        }
         // A JPG's bytes are its thumbnail: copied here in pieces, not read whole on the window's thread.
         if (w.Ok && ext == QLatin1String(".jpg")) {
             try {
@@ -230,7 +265,9 @@ void TAttachmentPages::UploadBlobPliku(const QString& path, const QString& ext, 
     TSesjaKarty& sesja = FShell.Sesja();
     if (const int n = SlotNrPliku()) {
         sesja.UstawSlot(n, w.Blob);
-        Dialogs().ShowMessage(QStringLiteral("Plik %1 Nr %2 wysłano do Azure !  ").arg(slowo).arg(n) + nazwa);
+        Dialogs().ShowMessage(zakolejkowany ? kZakolejkowano.arg(nazwa)
+                                            : QStringLiteral("Plik %1 Nr %2 wysłano do Azure !  ").arg(slowo).arg(n) +
+                                                  nazwa);
     }
     // The card is stored off the window's thread; the attachment page stays usable meanwhile.
     sesja.Zapisz(TTrybZapisu::Cichy);
@@ -266,6 +303,7 @@ void TAttachmentPages::Startuj_Watek_Wysylka()
         w.Pozycja = TPozycja{FShell.Stan.GpsSzerokosc, FShell.Stan.GpsDlugosc};
     w.Nazwa = UpraUzytkownika.Typ + TIDGen::NewID();
     w.FolderMiniatur = FolderMiniatur();
+    w.BezSieci = PracaBezSieci();
     StartujWatek([this, w] { UploadBlobFoto(w); });
 }
 
@@ -276,8 +314,17 @@ void TAttachmentPages::UploadBlobFoto(const TWysylka& w)
     try {
         // With a known position the photo goes up as JPEG carrying it in its EXIF, so the place
         // survives outside the program; without one, as before.
-        wynik = w.Pozycja ? WyslijZdjecieZalacznika(Klient(), ZdjecieZPolozeniem(w.Obraz, w.Pozycja), w.Nazwa)
-                          : WyslijObrazZalacznika(Klient(), w.Obraz, w.Nazwa);
+        const QByteArray dane = w.Pozycja ? ZdjecieZPolozeniem(w.Obraz, w.Pozycja) : KodujPng(w.Obraz);
+        const QString blob = w.Nazwa + QStringLiteral(".jpg");
+        if (!w.BezSieci)
+            wynik = w.Pozycja ? WyslijZdjecieZalacznika(Klient(), dane, w.Nazwa)
+                              : WyslijObrazZalacznika(Klient(), w.Obraz, w.Nazwa);
+        if ((w.BezSieci || wynik.BrakUslugi()) && ZakolejkujPlik(w.Karta, blob, QString(), &dane)) {
+            wynik.Ok = true;
+            wynik.Blob = blob;
+            wynik.Nazwa = w.Nazwa;
+            gotowa.Zakolejkowane = true;
+        }
         // The thumbnail is encoded and written here too: a large photo would hold up the window.
         if (wynik.Ok) {
             try {
@@ -318,7 +365,10 @@ void TAttachmentPages::PoWysylce(const TWysylka& w, const TWynikWysylki& wynik)
     } else {
         if (w.Slot) {
             sesja.UstawSlot(w.Slot, blob);
-            Dialogs().ShowMessage(QStringLiteral("Foto Nr %1 wysłano do Azure !  ").arg(w.Slot) + w.Nazwa + dopisek);
+            Dialogs().ShowMessage((w.Zakolejkowane ? kZakolejkowano.arg(w.Nazwa)
+                                                   : QStringLiteral("Foto Nr %1 wysłano do Azure !  ").arg(w.Slot) +
+                                                         w.Nazwa) +
+                                  dopisek);
         }
         SpeedButton20->setText(w.Nazwa);
         if (stempluj)
@@ -381,13 +431,24 @@ void TAttachmentPages::DeleteBlobFoto()
     const TKlientZalacznikow klient = Klient();
     const QString blob = FShell.Stan.UsuwanyPlik;
     const QImage kosz = FKosz;
+    const int karta = FShell.Sesja().Id();
+    const bool bezSieci = PracaBezSieci();
+    TKopiaLokalna* kopia = FShell.Kopia();
     TWynikWysylki w;
+    bool zakolejkowany = false;
     if (!WykonajWTle([&](const TPostep& postep) {
             TKlientZalacznikow k = klient;
             k.Postep = postep;
-            w = ZaslepZalacznik(k, kosz, blob);
+            if (!bezSieci)
+                w = ZaslepZalacznik(k, kosz, blob);
+            if (kopia && (bezSieci || w.BrakUslugi())) {
+                kopia->DodajZaslepienie(karta, blob);
+                w.Ok = zakolejkowany = true;
+            }
         }))
         return;
+    if (zakolejkowany)
+        Q_EMIT FShell.StanWysylki();
     if (!w.Ok) {
         Dialogs().ShowMessage(w.Komunikat);
         return;
@@ -395,7 +456,11 @@ void TAttachmentPages::DeleteBlobFoto()
     const int n = FShell.Stan.UsuwanyNr;
     if (n >= 1 && n <= 6) {
         FShell.Sesja().UstawSlot(n, QString());
-        Dialogs().ShowMessage(QStringLiteral("Usunięto foto nr %1 z Azure !").arg(n));
+        Dialogs().ShowMessage(zakolejkowany
+                                  ? QStringLiteral("Usunięto foto nr %1 na tym urządzeniu – usunę je z Azure po "
+                                                   "odzyskaniu połączenia.")
+                                        .arg(n)
+                                  : QStringLiteral("Usunięto foto nr %1 z Azure !").arg(n));
     }
     FShell.Sesja().Zapisz(TTrybZapisu::Cichy);
     UstawPrzyciskiFoto();

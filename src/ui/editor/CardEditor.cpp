@@ -8,7 +8,9 @@
 #include "Globals.h"
 #include "Handlers.h"
 #include "Look.h"
+#include "LocalCopy.h"
 #include "Notice.h"
+#include "Outbox.h"
 #include "Numbers.h"
 #include "Page.h"
 #include "Questions.h"
@@ -104,6 +106,7 @@ void TCardEditor::polaczSesje()
             if (FSesja.Id() > 0)
                 ustawPozycje();
             pokazOdleglosc();
+            sprawdzKonfliktWersji();
         });
     });
     connect(&FSesja, &TSesjaKarty::KartaZmieniona, this, [this] {
@@ -112,6 +115,15 @@ void TCardEditor::polaczSesje()
     });
     connect(&FSesja, &TSesjaKarty::Zapisano, this,
             [this](int id, bool nowa, TTrybZapisu tryb) { RunGuarded([&] { poZapisie(id, nowa, tryb); }); });
+    connect(&FSesja, &TSesjaKarty::Zakolejkowano, this,
+            [this](int id, bool nowa, TTrybZapisu tryb) { RunGuarded([&] { poZakolejkowaniu(id, nowa, tryb); }); });
+    if (TNadawca* nadawca = FShell.Nadawca()) {
+        // A card made without a signal: its notice goes when the service has stored it.
+        connect(nadawca, &TNadawca::KartaUtworzona, this, [this](int, int, const TToDo&) {
+            if (!FShell.Stan.Ustawienia.Email.trimmed().isEmpty())
+                WyslijPowiadomienie();
+        });
+    }
     connect(&FSesja, &TSesjaKarty::Konflikt, this, [this](const TToDo& ich, const QDateTime& kiedy, TTrybZapisu tryb) {
         RunGuarded([&] { poKonflikcie(ich, kiedy, tryb); });
     });
@@ -408,6 +420,77 @@ void TCardEditor::poZapisie(int id, bool nowa, TTrybZapisu tryb)
     // The list is being read again; it selects the saved card (a new one is the last row).
     Q_EMIT FShell.OdswiezListeKart(nowa ? -1 : id);
     FShell.Nawigacja().Przejdz(TStrona::TbiList);
+}
+
+void TCardEditor::poZakolejkowaniu(int id, bool nowa, TTrybZapisu tryb)
+{
+    if (tryb == TTrybZapisu::Cichy)
+        return;
+    Dialogs().ShowMessage(
+        QStringLiteral("Zapisano na tym urządzeniu – wyślę po odzyskaniu połączenia.") +
+        (nowa ? QStringLiteral("\r\n\r\nNowa karta ma na liście tymczasowe oznaczenie „%1”; numer dostanie przy "
+                               "wysłaniu.")
+                    .arg(EtykietaKarty(id))
+              : QString()));
+    Q_EMIT FShell.OdswiezListeKart(nowa ? -1 : id);
+    FShell.Nawigacja().Przejdz(TStrona::TbiList);
+}
+
+void TCardEditor::sprawdzKonfliktWersji()
+{
+    TKopiaLokalna* kopia = FShell.Kopia();
+    const int id = FSesja.Id();
+    if (!kopia || id <= 0)
+        return;
+    FShell.Kolejka().Zlec<std::optional<TKartaLokalna>>(
+        this, [kopia, id] { return kopia->Karta(id); },
+        [this, id](std::optional<TKartaLokalna> k) {
+            if (k && k->Ich && FSesja.Id() == id)
+                RunGuarded([&] { pytajOWersje(id, k->Karta, *k->Ich, k->WersjaIch.Changed); });
+        });
+}
+
+void TCardEditor::pytajOWersje(int id, const TToDo& moja, const TToDo& ich, const QDateTime& kiedy)
+{
+    // Both versions, field by field, so the user sees what each choice keeps.
+    QString roznice;
+    for (const TRoznica& r : RoznicePol(moja, ich))
+        roznice += QStringLiteral("%1:\r\n   Twoja: „%2”\r\n   ich:     „%3”\r\n").arg(r.Pole, r.Moja, r.Ich);
+    const QString tekst =
+        QStringLiteral("Konflikt: kartę %1 zmienił w międzyczasie ktoś inny (%2), a na tym urządzeniu czekają Twoje "
+                       "zmiany. Obie wersje są zachowane do Twojej decyzji.\r\n\r\n")
+            .arg(EtykietaKarty(id), CzasZmiany(kiedy)) +
+        roznice +
+        QStringLiteral("\r\nTak – zachowaj moją wersję (zapiszę ją w chmurze w miejsce ich zmian),\r\nNie – zachowaj "
+                       "ich wersję (Twoje zmiany tej karty przepadną),\r\nAnuluj – zdecyduję później.");
+    QPointer<TCardEditor> self(this);
+    Dialogs().MessageDialog(tekst, TMsgDlgType::Warning, {TMsgDlgBtn::Yes, TMsgDlgBtn::No, TMsgDlgBtn::Cancel},
+                            TMsgDlgBtn::Cancel, [self, id](TModalResult r) {
+                                if (self && (r == TModalResult::Yes || r == TModalResult::No))
+                                    self->rozstrzygnijKonflikt(id, r == TModalResult::Yes);
+                            });
+}
+
+void TCardEditor::rozstrzygnijKonflikt(int id, bool moja)
+{
+    TKopiaLokalna* kopia = FShell.Kopia();
+    FShell.Kolejka().Zlec(
+        this,
+        [kopia, id, moja] {
+            if (moja)
+                kopia->ZachowajMoja(id);
+            else
+                kopia->ZachowajIch(id);
+        },
+        [this, id, moja] {
+            Q_EMIT FShell.StanWysylki();
+            if (moja && FShell.Nadawca())
+                FShell.Nadawca()->Wyslij();
+            // Their version is now the card on this device: the editor shows it.
+            if (!moja && FSesja.Id() == id)
+                FSesja.Otworz(id);
+            Q_EMIT FShell.OdswiezListeKart(0);
+        });
 }
 
 void TCardEditor::poKonflikcie(const TToDo&, const QDateTime& kiedy, TTrybZapisu tryb)

@@ -105,6 +105,11 @@ private:
     void polaczPola();
     void poZapisie(int id, bool nowa, TTrybZapisu tryb);
     void poKonflikcie(const TToDo& ich, const QDateTime& kiedy, TTrybZapisu tryb);
+    void poZakolejkowaniu(int id, bool nowa, TTrybZapisu tryb);
+    // A card whose queued change met someone else's: both versions, and the user's choice.
+    void sprawdzKonfliktWersji();
+    void pytajOWersje(int id, const TToDo& moja, const TToDo& ich, const QDateTime& kiedy);
+    void rozstrzygnijKonflikt(int id, bool moja);
     void ustawPozycje();
     void pokazOdleglosc();
     void ukryjWedlugEkranow(int typ);

@@ -11,9 +11,11 @@
 #include <QAction>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 constexpr long kCzasProbyMs = 6000;
+constexpr int kProbaLaczaMs = 30'000;
 const char* const kNazwyAkcji[kLiczbaAkcji] = {
     "ActAdd",        "ActInfo", "DaneTechniczne",   "GoToFotoZListy", "GoToFotoZEdycji", "Miniatury",
     "ZaladujMiniatury", "ActGPS", "SlownikZUstawien", "SlownikDoKarty", "Uprawnienia", "Wysylka",
@@ -50,13 +52,36 @@ TShell::TShell(IToDoData& dane, const TAppConfig& konfiguracja, TPageControl* st
                 Qt::QueuedConnection);
         };
     }
+    if (FBezSieci.Dane) {
+        // The data interface finds out first that the service went away (or came back): the
+        // window follows it once its work is handed back.
+        connect(FKolejka, &TKolejkaPracy::Zajetosc, this, [this](bool zajeta) {
+            if (!zajeta)
+                UstawBezSieci(FBezSieci.Dane->BezSieci());
+        });
+        // Offline, the probe asks now and then whether the link is back.
+        FProbaLacza = new QTimer(this);
+        FProbaLacza->setInterval(kProbaLaczaMs);
+        connect(FProbaLacza, &QTimer::timeout, this, [this] {
+            SprawdzInternet(this, [this](bool jest) {
+                if (jest && FPracaBezSieci) {
+                    UstawBezSieci(false);
+                    Q_EMIT OdswiezListeKart(0);
+                }
+            });
+        });
+    }
     if (TNadawca* n = FBezSieci.Nadawca) {
-        connect(n, &TNadawca::Zmiana, this, &TShell::StanWysylki);
+        connect(n, &TNadawca::Zmiana, this, [this] {
+            FZmianaWRundzie = true;
+            Q_EMIT StanWysylki();
+        });
         connect(n, &TNadawca::Lacznosc, this, [this](bool jest) { UstawBezSieci(!jest); });
         connect(n, &TNadawca::KartaUtworzona, FSesja,
                 [this](int tymczasowy, int id, const TToDo&) { FSesja->KartaOtrzymalaId(tymczasowy, id); });
+        // Cards went: the list shows them with their Ids and marks.
         connect(n, &TNadawca::KoniecRundy, this, [this](bool) {
-            if (!FKolejka->WToku())
+            if (std::exchange(FZmianaWRundzie, false))
                 Q_EMIT OdswiezListeKart(0);
         });
     }
@@ -69,6 +94,12 @@ void TShell::UstawBezSieci(bool bez)
     if (bez == FPracaBezSieci)
         return;
     FPracaBezSieci = bez;
+    if (FProbaLacza) {
+        if (bez)
+            FProbaLacza->start();
+        else
+            FProbaLacza->stop();
+    }
     Q_EMIT TrybPracy(bez);
     // Back online: whatever waits goes now.
     if (!bez && FBezSieci.Nadawca)

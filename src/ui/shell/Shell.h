@@ -16,6 +16,7 @@
 
 class QAction;
 class QThread;
+class QTimer;
 class TDaneZKopia;
 class TKolejkaPracy;
 class TKopiaLokalna;
@@ -106,6 +107,8 @@ private:
     TNawigacja* FNawigacja;
     TPracaBezSieci FBezSieci;
     bool FPracaBezSieci = false;
+    bool FZmianaWRundzie = false;
+    QTimer* FProbaLacza = nullptr;
     std::array<QAction*, kLiczbaAkcji> FAkcje{};
     QList<QThread*> FProby;  // probes under way; the shell waits for them when it goes
 };

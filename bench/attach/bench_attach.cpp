@@ -47,7 +47,6 @@
 #include <functional>
 #include <thread>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -86,65 +85,6 @@ QImage noise(int side, quint32 seed)
     });
 }
 
-// How late a 5 ms timer on the window's thread came at worst (ms): how long the thread was kept
-// from its events. `busy` is the most CPU time the thread itself used between two ticks, which
-// tells work done on the window's thread from a machine that did not give the thread a core.
-struct TLateness {
-    double worst = 0;
-    double busy = 0;
-};
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-// Raises `into` while it runs.
-class TLatenessProbe {
-public:
-    explicit TLatenessProbe(TLateness& into) : FInto(into)
-    {
-        FTick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&FTick, &QTimer::timeout, [this] {
-            const qint64 now = FClock.nsecsElapsed();
-            const double cpu = threadCpuMs();
-            FInto.worst = std::max(FInto.worst, (now - FLast) / 1e6 - 5.0);
-            FInto.busy = std::max(FInto.busy, cpu - FLastCpu);
-            FLast = now;
-            FLastCpu = cpu;
-        });
-    }
-    void start()
-    {
-        FClock.start();
-        FLastCpu = threadCpuMs();
-        FTick.start(5);
-    }
-    void stop() { FTick.stop(); }
-
-private:
-    TLateness& FInto;
-    QElapsedTimer FClock;
-    qint64 FLast = 0;
-    double FLastCpu = 0;
-    QTimer FTick;
-};
-
-// Runs the window's events until `done` holds; ends the benchmark after `ms` with `what`.
-template <typename F>
-void waitFor(F done, int ms, const QString& what)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (!done()) {
-        if (limit.elapsed() > ms)
-            BenchFail(QStringLiteral("timed out waiting for %1").arg(what));
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-}
-
 QString dialogTexts(const TFakeDialogs& dialogs)
 {
     return dialogs.texts(TShownDialog::Message).join(QLatin1Char(' '));
@@ -170,7 +110,7 @@ public:
         form = std::make_unique<TFormToDo>(dm, config);
         form->show();
         form->FormCreate();
-        waitFor([&] { return form->PoStarcieGotowe() && form->Bezczynny() && form->Stan().LiczbaKart == setup.cardCount; },
+        BenchWaitFor([&] { return form->PoStarcieGotowe() && form->Bezczynny() && form->Stan().LiczbaKart == setup.cardCount; },
                 120000, QStringLiteral("the start-up and the list of %1 cards").arg(setup.cardCount));
         if (!form->UzytkownikRozpoznany())
             BenchFail(QStringLiteral("the start-up did not recognise the user"));
@@ -181,7 +121,7 @@ public:
     ~TBenchWindow()
     {
         // Nothing may still be on its way to a data module that goes with this window.
-        waitFor([&] { return form->Bezczynny() && pages->WatkiWToku() == 0; }, 120000, QStringLiteral("the window to settle"));
+        BenchWaitFor([&] { return form->Bezczynny() && pages->WatkiWToku() == 0; }, 120000, QStringLiteral("the window to settle"));
         form.reset();
     }
     TSesjaKarty& session() { return form->Shell().Sesja(); }
@@ -189,7 +129,7 @@ public:
     void open(int id)
     {
         list->LstvwToDosItemClick(id);
-        waitFor([&] { return session().Id() == id && !session().Zajeta(); }, 60000, QStringLiteral("card %1 to open").arg(id));
+        BenchWaitFor([&] { return session().Id() == id && !session().Zajeta(); }, 60000, QStringLiteral("card %1 to open").arg(id));
     }
 
     TDMToDo dm;
@@ -260,7 +200,7 @@ TStalls measureStalls(const TBenchSetup& setup, const TStorageConnection& conn, 
         w.form->Cta(TStrona::TbiList)->trigger();
         w.list->SpeedButton1Click();
         w.list->LstvwToDosItemClick(y);
-        waitFor([&] {
+        BenchWaitFor([&] {
             return saved && fillsAfterSave > 0 && w.pages->WatkiWToku() == 0 && w.form->Bezczynny() && !session.Zajeta();
         }, 300000, QStringLiteral("round %1: the photo, the save and the list (%2)").arg(r).arg(dialogTexts(dialogs)));
         roundMs.push_back(t.nsecsElapsed() / 1e6);
@@ -372,7 +312,7 @@ int main(int argc, char** argv)
                 ours.push_back(t.nsecsElapsed() / 1e6);
                 if (!session.Slot(3).endsWith(QLatin1String(".pdf")))
                     BenchFail(QStringLiteral("UploadBlobPDF: %1").arg(dialogTexts(dialogs)));
-                waitFor([&] { return savedMs >= 0 && w.form->Bezczynny(); }, 60000,
+                BenchWaitFor([&] { return savedMs >= 0 && w.form->Bezczynny(); }, 60000,
                         QStringLiteral("the silent save (%1)").arg(dialogTexts(dialogs)));
                 stored.push_back(savedMs);
             };
@@ -452,10 +392,7 @@ int main(int argc, char** argv)
     {
         TLatenessProbe probe(idle);
         probe.start();
-        QElapsedTimer limit;
-        limit.start();
-        while (limit.elapsed() < 1000 * rounds)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        BenchIdle(1000 * rounds);
     }
     const TStalls direct = measureStalls(setup, conn, emulator.tablePort(), photo, rounds, dialogs, check, platform.clock);
     std::printf("(c) worst lateness of a 5 ms timer while a 2048x2048 photo is sent, a card is opened and saved and "

@@ -3,17 +3,27 @@
 #include "DMToDo.h"
 #include "IDGen.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
 namespace {
 const char* gWho = "bench";
 
 QString script() { return QStringLiteral(AZRM_SOURCE_DIR "/tests/support/azurite.sh"); }
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 }  // namespace
 
 void SetBenchName(const char* who) { gWho = who; }
@@ -22,6 +32,27 @@ void BenchFail(const QString& why)
 {
     std::fprintf(stderr, "%s: %s\n", gWho, qPrintable(why));
     std::exit(1);
+}
+
+void BenchWaitFor(const std::function<bool()>& done, int ms, const QString& what)
+{
+    QElapsedTimer limit;
+    limit.start();
+    // Wakes the loop now and then, so the limit is checked when nothing else comes.
+    QTimer wake;
+    wake.start(50);
+    while (!done()) {
+        if (limit.elapsed() > ms)
+            BenchFail(QStringLiteral("timed out waiting for %1").arg(what));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void BenchIdle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 TBenchBlobPeer::TBenchBlobPeer(const TStorageConnection& c, const QString& container, const QString& dataFile)
@@ -187,4 +218,25 @@ void ResetPeakMemory()
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
+}
+
+TLatenessProbe::TLatenessProbe(TLateness& into) : FInto(into)
+{
+    FTick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&FTick, &QTimer::timeout, [this] {
+        const qint64 now = FClock.nsecsElapsed();
+        const double cpu = threadCpuMs();
+        FInto.worst = std::max(FInto.worst, (now - FLast) / 1e6 - 5.0);
+        FInto.busy = std::max(FInto.busy, cpu - FLastCpu);
+        FLast = now;
+        FLastCpu = cpu;
+    });
+}
+
+void TLatenessProbe::start()
+{
+    FClock.start();
+    FLast = 0;
+    FLastCpu = threadCpuMs();
+    FTick.start(5);
 }

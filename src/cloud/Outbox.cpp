@@ -6,12 +6,18 @@
 #include "TableClient.h"
 #include "WorkQueue.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 
 namespace {
 // How many Ids a create tries when other devices have taken the ones it picked.
 constexpr int kProbyUtworzenia = 20;
+// Items sent in one trip to the worker, and how long one trip may go on.
+constexpr int kPaczka = 16;
+constexpr qint64 kPaczkaMs = 250;
+// Taken Ids met before the sender reads the table's list to learn its highest Id.
+constexpr int kKolizjeBezListy = 3;
 
 bool tenSam(TToDo a, TToDo b)
 {
@@ -90,45 +96,41 @@ void TNadawca::WyslijTeraz()
 
 void TNadawca::nastepna()
 {
-    FKolejka->Zlec<TRaport>(
+    const auto koniec = FKoniec;
+    FKolejka->Zlec<QList<TRaport>>(
         this,
-        [this] {
-            const std::optional<TPozycjaWysylki> p = FKopia.Nastepna();
-            return p ? wyslijPozycje(*p) : TRaport{};
-        },
-        [this](TRaport r) {
-            switch (r.Wynik) {
-            case TWynik::Pusto:
-                break;
-            case TWynik::Wyslano:
-                FNieudane = 0;
-                Q_EMIT Lacznosc(true);
-                if (r.Rodzaj == TRodzajWysylki::NowaKarta)
-                    Q_EMIT KartaUtworzona(r.Tymczasowy, r.Id, r.Karta);
-                if (r.Rodzaj == TRodzajWysylki::NowaKarta || r.Rodzaj == TRodzajWysylki::ZmianaKarty)
-                    Q_EMIT KartaWyslana(r.Id, r.Wersja);
-                break;
-            case TWynik::BrakUslugi:
-                ++FNieudane;
-                Q_EMIT Lacznosc(false);
-                break;
-            case TWynik::Odmowa:
-                Q_EMIT Lacznosc(true);
-                break;
-            case TWynik::Konflikt:
-                Q_EMIT Lacznosc(true);
-                Q_EMIT Konflikt(r.Id);
-                break;
+        [this, koniec] {
+            // A few items per trip to the worker: each trip back to the window costs a little.
+            QList<TRaport> raporty;
+            QElapsedTimer czas;
+            czas.start();
+            while (raporty.size() < kPaczka && czas.elapsed() < kPaczkaMs && !koniec->load()) {
+                const std::optional<TPozycjaWysylki> p = FKopia.Nastepna();
+                raporty.append(p ? wyslijPozycje(*p) : TRaport{});
+                const TWynik w = raporty.last().Wynik;
+                if (w == TWynik::Pusto || w == TWynik::BrakUslugi) {
+                    FKopia.Utrwal();  // the round ends: its "sent" marks become durable
+                    break;
+                }
             }
-            if (r.Wynik != TWynik::Pusto)
+            return raporty;
+        },
+        [this](QList<TRaport> raporty) {
+            TWynik ostatni = TWynik::Wyslano;
+            for (const TRaport& r : raporty) {
+                oglos(r);
+                ostatni = r.Wynik;
+            }
+            // One notice per trip: the marks are read again once.
+            if (!raporty.isEmpty() && raporty.first().Wynik != TWynik::Pusto)
                 Q_EMIT Zmiana();
-            // Sent, refused or stopped: the next item goes at once; without a service the round ends.
-            if (r.Wynik != TWynik::Pusto && r.Wynik != TWynik::BrakUslugi) {
+            // Sent, refused or stopped: the next items go at once; without a service the round ends.
+            if (ostatni != TWynik::Pusto && ostatni != TWynik::BrakUslugi && !FKoniec->load()) {
                 nastepna();
                 return;
             }
             FPracuje = false;
-            const bool pusto = r.Wynik == TWynik::Pusto;
+            const bool pusto = ostatni == TWynik::Pusto;
             if (pusto && std::exchange(FJeszczeRaz, false)) {
                 Wyslij();
                 return;
@@ -144,6 +146,33 @@ void TNadawca::nastepna()
             Q_EMIT KoniecRundy(false);
             ReportError(e);
         });
+}
+
+void TNadawca::oglos(const TRaport& r)
+{
+    switch (r.Wynik) {
+    case TWynik::Pusto:
+        return;
+    case TWynik::Wyslano:
+        FNieudane = 0;
+        Q_EMIT Lacznosc(true);
+        if (r.Rodzaj == TRodzajWysylki::NowaKarta)
+            Q_EMIT KartaUtworzona(r.Tymczasowy, r.Id, r.Karta);
+        if (r.Rodzaj == TRodzajWysylki::NowaKarta || r.Rodzaj == TRodzajWysylki::ZmianaKarty)
+            Q_EMIT KartaWyslana(r.Id, r.Wersja);
+        break;
+    case TWynik::BrakUslugi:
+        ++FNieudane;
+        Q_EMIT Lacznosc(false);
+        break;
+    case TWynik::Odmowa:
+        Q_EMIT Lacznosc(true);
+        break;
+    case TWynik::Konflikt:
+        Q_EMIT Lacznosc(true);
+        Q_EMIT Konflikt(r.Id);
+        break;
+    }
 }
 
 TNadawca::TRaport TNadawca::wyslijPozycje(const TPozycjaWysylki& p)
@@ -221,15 +250,23 @@ TNadawca::TRaport TNadawca::wyslijNowa(const TPozycjaWysylki& p)
         if (zajety)
             id = 0;
     }
-    if (!FListaCzytana) {
-        // The highest Id in the table now: the next free one follows it.
-        TToDoList lista;
-        FZdalne->ToDoList(&lista);
-        FListaCzytana = true;
-    }
+    int kolizje = 0;
     for (int proba = 0; proba < kProbyUtworzenia; ++proba) {
         if (id <= 0) {
-            id = FZdalne->ToDoNextId();
+            if (!FListaCzytana && kolizje < kKolizjeBezListy) {
+                // The next Id after the highest the device knows; others' new cards meanwhile
+                // show as taken Ids.
+                id = std::max(FOstatniId, FKopia.NajwiekszyId()) + 1;
+            } else {
+                if (!FListaCzytana) {
+                    // Many new cards elsewhere: the highest Id in the table now.
+                    TToDoList lista;
+                    FZdalne->ToDoList(&lista);
+                    FListaCzytana = true;
+                }
+                id = std::max(FZdalne->ToDoNextId(), FOstatniId + 1);
+            }
+            FOstatniId = id;
             FKopia.Przydziel(p.Nr, id);
             KillPoint("wysylka-przydzielono");
         }
@@ -246,6 +283,7 @@ TNadawca::TRaport TNadawca::wyslijNowa(const TPozycjaWysylki& p)
             return r;
         case TSaveResult::Conflict:
             id = 0;  // taken meanwhile: the next one
+            ++kolizje;
             continue;
         case TSaveResult::NoService:
             FKopia.BrakUslugi(p.Nr, QStringLiteral("brak połączenia z usługą tabel Azure"));

@@ -65,6 +65,7 @@ private:
         TRecordVersion Wersja;
     };
     void nastepna();
+    void oglos(const TRaport& r);
     TRaport wyslijPozycje(const TPozycjaWysylki& p);
     TRaport wyslijNowa(const TPozycjaWysylki& p);
     TRaport wyslijZmiane(const TPozycjaWysylki& p);
@@ -79,5 +80,6 @@ private:
     int FNieudane = 0;         // rounds in a row that found no service
     int FOdstep = kOdstepMs;
     bool FListaCzytana = false;  // the sender's module knows the table's highest Id
+    int FOstatniId = 0;          // the last Id taken for a new card
     std::shared_ptr<std::atomic<bool>> FKoniec;
 };

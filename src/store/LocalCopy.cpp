@@ -32,6 +32,7 @@ CREATE INDEX IF NOT EXISTS wychodzace_karta ON wychodzace(karta);
 CREATE TABLE IF NOT EXISTS przydzialy(tymczasowy INTEGER PRIMARY KEY, id INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS wlasne(karta INTEGER NOT NULL, stary TEXT NOT NULL, nowy TEXT NOT NULL,
     PRIMARY KEY(karta, stary));
+CREATE TABLE IF NOT EXISTS do_usuniecia(plik TEXT PRIMARY KEY);
 CREATE TABLE IF NOT EXISTS liczniki(nazwa TEXT PRIMARY KEY, wartosc INTEGER NOT NULL);
 )";
 
@@ -537,19 +538,49 @@ std::optional<TPozycjaWysylki> TKopiaLokalna::Nastepna() const
 void TKopiaLokalna::Przydziel(qint64 nr, int id)
 {
     std::lock_guard lock(FMutex);
-    FImpl->run("UPDATE wychodzace SET przydzielony = ?2 WHERE nr = ?1", {nr, id});
+    // In the log before the insert goes, which a killed program keeps; only a power cut in
+    // between could lose it (the end of the round syncs it anyway).
+    FImpl->Db.exec("PRAGMA synchronous=NORMAL");
+    try {
+        FImpl->run("UPDATE wychodzace SET przydzielony = ?2 WHERE nr = ?1", {nr, id});
+    } catch (...) {
+        FImpl->Db.exec("PRAGMA synchronous=FULL");
+        throw;
+    }
+    FImpl->Db.exec("PRAGMA synchronous=FULL");
+}
+
+int TKopiaLokalna::NajwiekszyId() const
+{
+    std::lock_guard lock(FMutex);
+    return std::max(FImpl->liczba("SELECT MAX(id) FROM karty WHERE id <= 999999999"),
+                    FImpl->liczba("SELECT MAX(id) FROM przydzialy"));
 }
 
 void TKopiaLokalna::Wyslano(qint64 nr, int id, const TRecordVersion& wersja, const TToDo* zapisana)
 {
-    QString plik;
+    std::lock_guard lock(FMutex);
+    // Without a sync of its own: a "sent" lost to a power cut only sends the item again, which
+    // the sender recognises. Its file goes once a synced commit has made the mark durable (Utrwal).
+    FImpl->Db.exec("PRAGMA synchronous=NORMAL");
+    struct TPrzywroc {
+        TSqliteDb& Db;
+        ~TPrzywroc() { sqlite3Pragma(Db); }
+        static void sqlite3Pragma(TSqliteDb& db) noexcept
+        {
+            try {
+                db.exec("PRAGMA synchronous=FULL");
+            } catch (...) {
+            }
+        }
+    } przywroc{FImpl->Db};
     {
-        std::lock_guard lock(FMutex);
         TSqliteTransaction t(FImpl->Db);
         const std::optional<TPozycjaWysylki> p = FImpl->pozycja(nr);
         if (!p)
             return;
-        plik = p->Plik;
+        if (!p->Plik.isEmpty())
+            FImpl->run("INSERT OR IGNORE INTO do_usuniecia(plik) VALUES(?1)", {p->Plik});
         int karta = p->Karta;
         switch (p->Rodzaj) {
         case TRodzajWysylki::NowaKarta: {
@@ -594,7 +625,22 @@ void TKopiaLokalna::Wyslano(qint64 nr, int id, const TRecordVersion& wersja, con
         KillPoint("wysylka-przed-zatwierdzeniem");
         t.commit();
     }
-    FImpl->usunPlik(plik);
+}
+
+void TKopiaLokalna::Utrwal()
+{
+    std::lock_guard lock(FMutex);
+    // The checkpoint syncs the log and the database: every "sent" so far is durable now.
+    FImpl->Db.exec("PRAGMA wal_checkpoint(FULL)");
+    QStringList pliki;
+    {
+        TSqliteStmt q(FImpl->Db, "SELECT plik FROM do_usuniecia");
+        while (q.step())
+            pliki << tekst(q, 0);
+    }
+    for (const QString& p : pliki)
+        FImpl->usunPlik(p);
+    FImpl->run("DELETE FROM do_usuniecia");
 }
 
 void TKopiaLokalna::BrakUslugi(qint64 nr, const QString& powod)

@@ -127,9 +127,13 @@ public:
     std::optional<TPozycjaWysylki> Nastepna() const;
     // The Id taken for a new card, written before its insert is sent.
     void Przydziel(qint64 nr, int id);
+    // The highest card Id this device knows (its last list, the cards it stored).
+    int NajwiekszyId() const;
     // The service confirmed the item: it leaves the outbox; a new card takes its Id everywhere,
     // and the next changes of the card go out with the version this one stored.
     void Wyslano(qint64 nr, int id, const TRecordVersion& wersja, const TToDo* zapisana = nullptr);
+    // Makes the "sent" marks durable and removes the files of the items sent (end of a round).
+    void Utrwal();
     // No service: the item stays and counts the attempt.
     void BrakUslugi(qint64 nr, const QString& powod);
     // The service refused it: it stops with the reason.

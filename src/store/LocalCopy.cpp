@@ -468,6 +468,7 @@ void TKopiaLokalna::DodajZaslepienie(int karta, const QString& blob)
     karta = FImpl->rozwiaz(karta);
     FImpl->dodaj(TRodzajWysylki::Zaslepienie, karta, {}, {}, blob.trimmed(), {});
     FImpl->przelicz(karta);
+    KillPoint("kolejka-zaslepienie");
     t.commit();
 }
 
@@ -576,6 +577,8 @@ void TKopiaLokalna::Wyslano(qint64 nr, int id, const TRecordVersion& wersja, con
         KillPoint("wysylka-przed-zatwierdzeniem");
         t.commit();
     }
+    // A kill here leaves the copy without an item: the next start's UsunSieroty removes it.
+    KillPoint("wysylka-po-zatwierdzeniu");
     FImpl->usunPlik(plik);
 }
 

@@ -358,7 +358,7 @@ std::optional<TUpra> TKopiaLokalna::Upra(int id) const
     return u;
 }
 
-int TKopiaLokalna::DodajNowa(const TToDo& karta)
+int TKopiaLokalna::DodajNowa(const TToDo& karta, int sprobowany)
 {
     std::lock_guard lock(FMutex);
     TSqliteTransaction t(FImpl->Db);
@@ -371,7 +371,9 @@ int TKopiaLokalna::DodajNowa(const TToDo& karta)
     TToDo k = karta;
     k.Id = id;
     FImpl->zapiszKarte(k, {});
-    FImpl->dodaj(TRodzajWysylki::NowaKarta, id, KartaJson(k), {}, {}, {});
+    const qint64 nr = FImpl->dodaj(TRodzajWysylki::NowaKarta, id, KartaJson(k), {}, {}, {});
+    if (sprobowany > 0)
+        FImpl->run("UPDATE wychodzace SET przydzielony = ?2 WHERE nr = ?1", {nr, sprobowany});
     FImpl->przelicz(id);
     KillPoint("kolejka-nowa");
     t.commit();

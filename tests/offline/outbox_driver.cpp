@@ -11,8 +11,9 @@
 //          "TA.jpg"... into slot 1; the card "T zmieniana" edited (Memo1); the attachment of
 //          slot 2 of "T zaslepiana" blanked. Each step looks at the copy first and is skipped
 //          when it is there already, as the inspector would after a restart.
-//   send   one round of the sender; exits 0 when the outbox is drained, 3 when the service
-//          could not be reached, 4 when the round did not end in time
+//   send   one round of the sender, printing "utworzona nowa n -> Id" and "konflikt Id" as they
+//          happen; exits 0 when nothing sendable is left (a conflict waits for the user), 3 when
+//          the service could not be reached, 4 when the round did not end in time
 //   state  the outbox and the list as JSON on stdout
 //
 // Exit code 2: wrong arguments; 1: a step failed (the reason on stderr).

@@ -234,7 +234,9 @@ TNadawca::TRaport TNadawca::wyslijNowa(const TPozycjaWysylki& p)
     TRecordVersion v;
     if (id > 0) {
         // Its insert went before: the card under that Id is ours when it holds exactly our
-        // fields (then it is not made a second time); else someone else has that Id.
+        // fields (then it is not made a second time). Else the next free Id is read now: the
+        // one tried may be someone else's, or stale (a create that found no service tried the
+        // Id after the last list the window read, which may be a deleted card's).
         TToDo jest;
         jest.Id = id;
         const bool zajety = FZdalne->ToDoReadVersion(id, jest, v);
@@ -247,8 +249,7 @@ TNadawca::TRaport TNadawca::wyslijNowa(const TPozycjaWysylki& p)
             r.Wersja = v;
             return r;
         }
-        if (zajety)
-            id = 0;
+        id = 0;
     }
     int kolizje = 0;
     for (int proba = 0; proba < kProbyUtworzenia; ++proba) {

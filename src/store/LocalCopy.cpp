@@ -377,7 +377,7 @@ std::optional<TUpra> TKopiaLokalna::Upra(int id) const
     return u;
 }
 
-int TKopiaLokalna::DodajNowa(const TToDo& karta)
+int TKopiaLokalna::DodajNowa(const TToDo& karta, int sprobowany)
 {
     std::lock_guard lock(FMutex);
     TSqliteTransaction t(FImpl->Db);
@@ -390,7 +390,9 @@ int TKopiaLokalna::DodajNowa(const TToDo& karta)
     TToDo k = karta;
     k.Id = id;
     FImpl->zapiszKarte(k, {});
-    FImpl->dodaj(TRodzajWysylki::NowaKarta, id, KartaJson(k), {}, {}, {});
+    const qint64 nr = FImpl->dodaj(TRodzajWysylki::NowaKarta, id, KartaJson(k), {}, {}, {});
+    if (sprobowany > 0)
+        FImpl->run("UPDATE wychodzace SET przydzielony = ?2 WHERE nr = ?1", {nr, sprobowany});
     FImpl->przelicz(id);
     KillPoint("kolejka-nowa");
     t.commit();
@@ -487,6 +489,7 @@ void TKopiaLokalna::DodajZaslepienie(int karta, const QString& blob)
     karta = FImpl->rozwiaz(karta);
     FImpl->dodaj(TRodzajWysylki::Zaslepienie, karta, {}, {}, blob.trimmed(), {});
     FImpl->przelicz(karta);
+    KillPoint("kolejka-zaslepienie");
     t.commit();
 }
 
@@ -625,6 +628,8 @@ void TKopiaLokalna::Wyslano(qint64 nr, int id, const TRecordVersion& wersja, con
         KillPoint("wysylka-przed-zatwierdzeniem");
         t.commit();
     }
+    // A kill here leaves a sent file behind: the end of the round or the next start removes it.
+    KillPoint("wysylka-po-zatwierdzeniu");
 }
 
 void TKopiaLokalna::Utrwal()

@@ -107,7 +107,9 @@ public:
     std::optional<TUpra> Upra(int id) const;
 
     // ---- queueing (each one transaction; the Id of a new card is returned)
-    int DodajNowa(const TToDo& karta);
+    // `sprobowany`: the Id an insert of the card was sent under without an answer (it may be
+    // stored there); the sender looks there first.
+    int DodajNowa(const TToDo& karta, int sprobowany = 0);
     void DodajZmiane(const TToDo& karta, const QString& etag);
     // A card made here and not sent yet simply goes, with everything of it.
     void DodajUsuniecie(int id, const QString& etag);

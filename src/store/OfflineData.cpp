@@ -131,6 +131,7 @@ bool TDaneZKopia::ToDoDelete(int id)
 int TDaneZKopia::ToDoCreate(const TToDo& card)
 {
     TToDo nowa = FZdalne.ToDoNowa(card);
+    int sprobowany = 0;  // an insert went out under this Id and no answer came: it may be stored
     if (!FBezSieci) {
         for (int proba = 0; proba < kProbyUtworzenia; ++proba) {
             nowa.Id = FZdalne.ToDoNextId();
@@ -142,6 +143,7 @@ int TDaneZKopia::ToDoCreate(const TToDo& card)
             }
             if (r == TSaveResult::NoService) {
                 FBezSieci = true;
+                sprobowany = nowa.Id;
                 break;
             }
             if (r != TSaveResult::Conflict)
@@ -150,7 +152,7 @@ int TDaneZKopia::ToDoCreate(const TToDo& card)
         if (!FBezSieci)
             return -1;
     }
-    const int id = FKopia.DodajNowa(nowa);
+    const int id = FKopia.DodajNowa(nowa, sprobowany);
     zakolejkowano();
     return id;
 }

@@ -49,15 +49,17 @@ const Ports& ports()
 int AzuriteBlobPort() { return ports().blob; }
 int AzuriteTablePort() { return ports().table; }
 
-TStorageConnection Azurite()
+TStorageConnection Azurite() { return AzuriteOn(ports().blob, ports().table); }
+
+TStorageConnection AzuriteOn(int blobPort, int tablePort)
 {
     TStorageConnection c;
     c.AccountName = QStringLiteral("devstoreaccount1");
     c.AccountKey = QStringLiteral(
         "Eby8vdM02xNOcqFlqUwJPLlmEtlCDXJ1OUzFT50uSRZ6IFsuFq2UVErCz4I6tq/K1SZFPTOtr/KBHBeksoGMGw==");
     c.Protocol = QStringLiteral("http");
-    c.TableEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(ports().table);
-    c.BlobEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(ports().blob);
+    c.TableEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(tablePort);
+    c.BlobEndpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(blobPort);
     return c;
 }
 

@@ -17,6 +17,8 @@ namespace TestSupport {
 // Connection to the emulator of this test run (loopback only). Fails the test when the run
 // has no emulator (the ctest fixture "azurite" starts one).
 TStorageConnection Azurite();
+// The emulator's account on the given loopback ports (an emulator a test runs itself).
+TStorageConnection AzuriteOn(int blobPort, int tablePort);
 int AzuriteBlobPort();
 int AzuriteTablePort();
 

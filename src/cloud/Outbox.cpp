@@ -254,13 +254,15 @@ TNadawca::TRaport TNadawca::wyslijNowa(const TPozycjaWysylki& p)
     int kolizje = 0;
     for (int proba = 0; proba < kProbyUtworzenia; ++proba) {
         if (id <= 0) {
-            if (!FListaCzytana && kolizje < kKolizjeBezListy) {
+            const int znany = std::max(FOstatniId, FKopia.NajwiekszyId());
+            if (!FListaCzytana && kolizje < kKolizjeBezListy && znany > 0) {
                 // The next Id after the highest the device knows; others' new cards meanwhile
                 // show as taken Ids.
-                id = std::max(FOstatniId, FKopia.NajwiekszyId()) + 1;
+                id = znany + 1;
             } else {
                 if (!FListaCzytana) {
-                    // Many new cards elsewhere: the highest Id in the table now.
+                    // The device knows no card, or many new ones came elsewhere: the highest Id in
+                    // the table now.
                     TToDoList lista;
                     FZdalne->ToDoList(&lista);
                     FListaCzytana = true;

@@ -635,17 +635,22 @@ void TKopiaLokalna::Wyslano(qint64 nr, int id, const TRecordVersion& wersja, con
 void TKopiaLokalna::Utrwal()
 {
     std::lock_guard lock(FMutex);
-    // The checkpoint syncs the log and the database: every "sent" so far is durable now.
-    FImpl->Db.exec("PRAGMA wal_checkpoint(FULL)");
     QStringList pliki;
     {
         TSqliteStmt q(FImpl->Db, "SELECT plik FROM do_usuniecia");
         while (q.step())
             pliki << tekst(q, 0);
     }
+    // One synced commit: the log is written in order, so its sync makes every "sent" before it
+    // durable too. Only then do the files go (a kill in between leaves files the next start removes).
+    {
+        TSqliteTransaction t(FImpl->Db);
+        FImpl->run("DELETE FROM do_usuniecia");
+        t.commit();
+    }
     for (const QString& p : pliki)
         FImpl->usunPlik(p);
-    FImpl->run("DELETE FROM do_usuniecia");
+
 }
 
 void TKopiaLokalna::BrakUslugi(qint64 nr, const QString& powod)

@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(admin->CreateTable(table).ok());
         if (!blobs->ExistsContainer(KontenerZalacznikow())) {
             TAzureResponseInfo info;
-            blobs->CreateContainer(KontenerZalacznikow(), bpaPrivate, info);  // 409: another test made it
+            blobs->CreateContainer(KontenerZalacznikow(), bpaBlob, info);  // public, as the program provisions it; 409: another test made it
             ASSERT_TRUE(blobs->ExistsContainer(KontenerZalacznikow()));
         }
         seed(kZmieniana, title(QStringLiteral("zmieniana")), {{QStringLiteral("Memo1"), QStringLiteral("z biura")}});

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTimeZone>
+#include <algorithm>
 
 namespace {
 
@@ -267,31 +268,87 @@ TKopiaLokalna::~TKopiaLokalna() = default;
 
 QString TKopiaLokalna::FolderPlikow() const { return FImpl->Folder; }
 
-void TKopiaLokalna::ZapiszListe(const TToDoList& lista, const QHash<int, TRecordVersion>& wersje)
+TToDoList TKopiaLokalna::ZapiszListe(const TToDoList& lista, const QHash<int, TRecordVersion>& wersje)
 {
     std::lock_guard lock(FMutex);
-    TSqliteTransaction t(FImpl->Db);
-    // Cards with something waiting keep the device's content; every other card is the service's.
+    struct TWiersz {
+        QString Dane;
+        QString ETag;
+        bool Usuwana = false;
+    };
+    QHash<int, TWiersz> byly;
+    {
+        // The content only of cards with something waiting: the others are told apart by version.
+        TSqliteStmt q(FImpl->Db,
+                      "SELECT id, CASE WHEN EXISTS (SELECT 1 FROM wychodzace w WHERE w.karta = karty.id) "
+                      "THEN dane ELSE '' END, etag, usuwana FROM karty");
+        while (q.step())
+            byly.insert(q.columnInt(0), {tekst(q, 1), tekst(q, 2), q.columnInt(3) != 0});
+    }
     QSet<int> czekajace;
     {
         TSqliteStmt q(FImpl->Db, "SELECT DISTINCT karta FROM wychodzace");
         while (q.step())
             czekajace.insert(q.columnInt(0));
     }
-    FImpl->run("DELETE FROM karty WHERE NOT EXISTS (SELECT 1 FROM wychodzace w WHERE w.karta = karty.id)");
-    TSqliteStmt q(FImpl->Db, "INSERT OR IGNORE INTO karty(id, dane, etag, zmiana) VALUES(?1, ?2, ?3, ?4)");
-    for (const TToDo& k : lista) {
-        if (czekajace.contains(k.Id))
-            continue;
-        const TRecordVersion w = wersje.value(k.Id);
-        q.bindInt(1, k.Id);
-        q.bindText(2, utf8(KartaJson(k)));
-        q.bindText(3, utf8(w.ETag));
-        q.bindText(4, utf8(czas(w.Changed)));
-        q.exec();
-        q.reset();
+    TToDoList wynik, tylkoTu;
+    wynik.reserve(lista.size() + czekajace.size());
+    QSet<int> wLiscie;
+    TSqliteTransaction t(FImpl->Db);
+    {
+        // Only what changed is written: a list read again and again costs little.
+        TSqliteStmt q(FImpl->Db, "INSERT OR REPLACE INTO karty(id, dane, etag, zmiana) VALUES(?1, ?2, ?3, ?4)");
+        for (const TToDo& k : lista) {
+            wLiscie.insert(k.Id);
+            // Cards with something waiting keep the device's content; every other card is the service's.
+            if (czekajace.contains(k.Id)) {
+                const auto b = byly.constFind(k.Id);
+                if (b != byly.constEnd() && !b->Usuwana) {
+                    TToDo moja = KartaZJson(b->Dane);
+                    moja.Id = k.Id;
+                    wynik.append(std::move(moja));
+                }
+                continue;
+            }
+            wynik.append(k);
+            const TRecordVersion w = wersje.value(k.Id);
+            // Every write of the service changes the version: the same version is the same card.
+            const auto b = byly.constFind(k.Id);
+            if (b != byly.constEnd() && !w.ETag.isEmpty() && b->ETag == w.ETag)
+                continue;
+            const QString dane = KartaJson(k);
+            q.bindInt(1, k.Id);
+            q.bindText(2, utf8(dane));
+            q.bindText(3, utf8(w.ETag));
+            q.bindText(4, utf8(czas(w.Changed)));
+            q.exec();
+            q.reset();
+        }
+    }
+    // Cards gone from the service go, unless something of theirs waits (a card made here).
+    {
+        TSqliteStmt q(FImpl->Db, "DELETE FROM karty WHERE id = ?1");
+        for (auto b = byly.constBegin(); b != byly.constEnd(); ++b) {
+            if (wLiscie.contains(b.key()))
+                continue;
+            if (czekajace.contains(b.key())) {
+                if (!b->Usuwana) {
+                    TToDo moja = KartaZJson(b->Dane);
+                    moja.Id = b.key();
+                    tylkoTu.append(std::move(moja));
+                }
+                continue;
+            }
+            q.bindInt(1, b.key());
+            q.exec();
+            q.reset();
+        }
     }
     t.commit();
+    // The service's order, then the cards only this device has, in Id order (new ones last).
+    std::sort(tylkoTu.begin(), tylkoTu.end(), [](const TToDo& a, const TToDo& b) { return a.Id < b.Id; });
+    wynik.append(tylkoTu);
+    return wynik;
 }
 
 TToDoList TKopiaLokalna::Lista() const

@@ -86,8 +86,8 @@ public:
     // ---- the copy
     // The list as the service gave it (and each card's version): cards with nothing waiting
     // take the service's content, cards with changes waiting keep the device's, cards gone from
-    // the service go unless something of theirs waits.
-    void ZapiszListe(const TToDoList& lista, const QHash<int, TRecordVersion>& wersje);
+    // the service go unless something of theirs waits. Returns the cards to show, as Lista().
+    TToDoList ZapiszListe(const TToDoList& lista, const QHash<int, TRecordVersion>& wersje);
     // The cards to show: the service's last list with the device's changes, new cards made here
     // (provisional Ids), without cards whose delete waits; in Id order.
     TToDoList Lista() const;

@@ -30,8 +30,7 @@ void TDaneZKopia::ToDoList(TToDoList* list)
         try {
             TToDoList zUslugi;
             FZdalne.ToDoList(&zUslugi);
-            FKopia.ZapiszListe(zUslugi, FZdalne.WersjeListy());
-            *list = FKopia.Lista();
+            *list = FKopia.ZapiszListe(zUslugi, FZdalne.WersjeListy());
             return;
         } catch (const TTableError&) {
             FBezSieci = true;

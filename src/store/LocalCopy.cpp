@@ -505,26 +505,20 @@ void TKopiaLokalna::DodajUsuniecie(int id, const QString& etag)
 void TKopiaLokalna::DodajPlik(int karta, const QString& blob, const QString& zrodlo)
 {
     const QString cel = FImpl->Folder + QLatin1Char('/') + blob.trimmed();
-    // The copy is complete and on the disk before an item names it.
     CopyFileAtomic(zrodlo, cel);
-    KillPoint("kolejka-plik-skopiowany");
-    try {
-        std::lock_guard lock(FMutex);
-        TSqliteTransaction t(FImpl->Db);
-        karta = FImpl->rozwiaz(karta);
-        FImpl->dodaj(TRodzajWysylki::Plik, karta, {}, {}, blob.trimmed(), cel);
-        FImpl->przelicz(karta);
-        t.commit();
-    } catch (...) {
-        QFile::remove(cel);
-        throw;
-    }
+    zakolejkujPlik(karta, blob, cel);
 }
 
 void TKopiaLokalna::DodajPlikDane(int karta, const QString& blob, const QByteArray& dane)
 {
     const QString cel = FImpl->Folder + QLatin1Char('/') + blob.trimmed();
     WriteFileAtomic(cel, dane);
+    zakolejkujPlik(karta, blob, cel);
+}
+
+void TKopiaLokalna::zakolejkujPlik(int karta, const QString& blob, const QString& cel)
+{
+    // The copy is complete and on the disk before an item names it; without its item it goes.
     KillPoint("kolejka-plik-skopiowany");
     try {
         std::lock_guard lock(FMutex);

@@ -154,6 +154,8 @@ public:
     int UsunSieroty();
 
 private:
+    void zakolejkujPlik(int karta, const QString& blob, const QString& cel);
+
     struct TImpl;
     QString FSciezka;
     mutable std::mutex FMutex;

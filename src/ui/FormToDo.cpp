@@ -6,6 +6,7 @@
 #include "DictionaryPages.h"
 #include "Handlers.h"
 #include "MapPages.h"
+#include "OutboxPage.h"
 #include "Page.h"
 #include "PageControl.h"
 #include "PermissionPages.h"
@@ -75,6 +76,7 @@ void TFormToDo::ZbudujStrony()
     Slownik = new TDictionaryPages(*FShell, this);
     Uprawnienia = new TPermissionPages(*FShell, this);
     Raporty = new TReportActions(*FShell, this);
+    Wysylka = new TOutboxPage(*FShell, this);
     TbctrlMain->setEnabled(true);
 }
 
@@ -150,7 +152,7 @@ bool TFormToDo::FormKeyUp(int key, Qt::KeyboardModifiers modifiers)
            z(TStrona::TbiTech, TStrona::TbiList) || z(TStrona::TbiZRMEdit, TStrona::TbiZRM) ||
            z(TStrona::TbiZRMFiltr, TStrona::TbiZRM) || z(TStrona::TbiUpra, TStrona::TbiTech) ||
            z(TStrona::TbiUpraEdit, TStrona::TbiUpra) || z(TStrona::TbiGPSZRM, TStrona::TbiZRMEdit) ||
-           z(TStrona::TbiMiniatury, TStrona::TbiEdit);
+           z(TStrona::TbiMiniatury, TStrona::TbiEdit) || z(TStrona::TbiWysylka, TStrona::TbiList);
 }
 
 bool TFormToDo::eventFilter(QObject* watched, QEvent* event)

@@ -17,6 +17,7 @@ class TCardEditor;
 class TCardList;
 class TDictionaryPages;
 class TMapPages;
+class TOutboxPage;
 class TPage;
 class TPageControl;
 class TPermissionPages;
@@ -105,6 +106,7 @@ private:
     TDictionaryPages* Slownik = nullptr;
     TPermissionPages* Uprawnienia = nullptr;
     TReportActions* Raporty = nullptr;
+    TOutboxPage* Wysylka = nullptr;
 
     bool FZamknij = false;
     bool FRozpoznany = false;

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-TEST_F(UiTest, FifteenPagesInOrderWithTheirTitlesAndBars)
+TEST_F(UiTest, SixteenPagesInOrderWithTheirTitlesAndBars)
 {
     startSignedIn();
     struct TCase {
@@ -34,8 +34,9 @@ TEST_F(UiTest, FifteenPagesInOrderWithTheirTitlesAndBars)
         {form->Strona(TStrona::TbiUpraEdit), "TbiUpraEdit", QStringLiteral("Edycja Uprawnień"), true},
         {form->Strona(TStrona::TbiGPSZRM), "TbiGPSZRM", QString(), false},
         {form->Strona(TStrona::TbiMiniatury), "TbiMiniatury", QStringLiteral("Miniatury"), true},
+        {form->Strona(TStrona::TbiWysylka), "TbiWysylka", QStringLiteral("Do wysłania"), true},
     };
-    ASSERT_EQ(form->Strony()->count(), 15);
+    ASSERT_EQ(form->Strony()->count(), 16);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Azure-ZRM"));
     EXPECT_EQ(form->size(), QSize(372, 660));
     for (int i = 0; i < pages.size(); ++i) {
@@ -56,7 +57,8 @@ TEST_F(UiTest, ChangePageActionsMakeThePageCurrentBeforeTheyReturn)
         {form->Cta(TStrona::TbiFotoMax), form->Strona(TStrona::TbiFotoMax)}, {form->Cta(TStrona::TbiGPS), form->Strona(TStrona::TbiGPS)},    {form->Cta(TStrona::TbiFiltr), form->Strona(TStrona::TbiFiltr)},
         {form->Cta(TStrona::TbiTech), form->Strona(TStrona::TbiTech)},   {form->Cta(TStrona::TbiZRM), form->Strona(TStrona::TbiZRM)},         {form->Cta(TStrona::TbiZRMEdit), form->Strona(TStrona::TbiZRMEdit)},
         {form->Cta(TStrona::TbiZRMFiltr), form->Strona(TStrona::TbiZRMFiltr)}, {form->Cta(TStrona::TbiUpra), form->Strona(TStrona::TbiUpra)}, {form->Cta(TStrona::TbiUpraEdit), form->Strona(TStrona::TbiUpraEdit)},
-        {form->Cta(TStrona::TbiGPSZRM), form->Strona(TStrona::TbiGPSZRM)}, {form->Cta(TStrona::TbiMiniatury), form->Strona(TStrona::TbiMiniatury)}, {form->Cta(TStrona::TbiList), form->Strona(TStrona::TbiList)},
+        {form->Cta(TStrona::TbiGPSZRM), form->Strona(TStrona::TbiGPSZRM)}, {form->Cta(TStrona::TbiMiniatury), form->Strona(TStrona::TbiMiniatury)}, {form->Cta(TStrona::TbiWysylka), form->Strona(TStrona::TbiWysylka)},
+        {form->Cta(TStrona::TbiList), form->Strona(TStrona::TbiList)},
     };
     for (const auto& [action, page] : actions) {
         action->trigger();
@@ -97,6 +99,7 @@ TEST_F(UiTest, BackKeyMovesOneStepByTheTable)
         {form->Cta(TStrona::TbiUpraEdit), none, form->Strona(TStrona::TbiUpra), true},
         {form->Cta(TStrona::TbiGPSZRM), none, form->Strona(TStrona::TbiZRMEdit), true},
         {form->Cta(TStrona::TbiMiniatury), none, form->Strona(TStrona::TbiEdit), true},
+        {form->Cta(TStrona::TbiWysylka), none, form->Strona(TStrona::TbiList), true},
         {form->Cta(TStrona::TbiList), none, nullptr, false},
     };
     for (const TCase& c : cases) {

@@ -2,6 +2,7 @@
 // notation, Polish dates, list rows whose texts keep their boxes, dialogs on the window and the
 // toolkit's own texts in Polish. No emulator needed.
 #include "CardListModel.h"
+#include "SendMarks.h"
 #include "Numbers.h"
 #include "PlatformError.h"
 #include "QtDialogs.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 
 TEST(Coordinates, CommaOrDotWhateverTheSystemSays)
 {
@@ -91,11 +93,26 @@ TEST(CardRowLayout, EveryTextKeepsItsOwnBox)
     const QFont base = QApplication::font();
     const QFontMetrics fm(base);
     const QFontMetrics small(TCardListDelegate::CzcionkaInicjalow(base));
-    for (int width : {340, 357, 372}) {
+    // Plain rows, and with the device copy's marks: a card made here ("nowa 99") with its sign, a
+    // card in conflict with the word.
+    const int nowa = fm.horizontalAdvance(QStringLiteral("nowa 99"));
+    const int znak = ZnakiWysylki::kSzerokosc;
+    const int konflikt = ZnakiWysylki::SzerokoscSlowa(base);
+    for (const auto& [width, idW, stanW, konfliktW] :
+         {std::tuple{340, 0, 0, 0}, {357, 0, 0, 0}, {372, 0, 0, 0}, {340, nowa, znak, 0}, {340, 0, znak, konflikt}}) {
         SCOPED_TRACE(width);
+        SCOPED_TRACE(idW + stanW + konfliktW);
         const QRect row(0, 150, width, TCardListDelegate::WysokoscWiersza);
-        const TUkladWiersza u = TCardListDelegate::Uklad(row, fm, small);
-        const QList<QRect> boxes{u.Tytul, u.Znak, u.Id, u.Jni, u.Inicjal, u.Kiedy, u.Droga, u.More};
+        const TUkladWiersza u = TCardListDelegate::Uklad(row, fm, small, idW, stanW, konfliktW);
+        QList<QRect> boxes{u.Tytul, u.Znak, u.Id, u.Jni, u.Inicjal, u.Kiedy, u.Droga, u.More};
+        if (stanW > 0)
+            boxes << u.Stan;
+        if (konfliktW > 0)
+            boxes << u.Konflikt;
+        EXPECT_EQ(u.Stan.width(), stanW);
+        EXPECT_EQ(u.Konflikt.width(), konfliktW);
+        EXPECT_GE(u.Id.width(), idW);
+        EXPECT_GE(u.Tytul.width(), fm.horizontalAdvance(QStringLiteral("Most na Wiśle")));
         for (int i = 0; i < boxes.size(); ++i) {
             EXPECT_TRUE(row.contains(boxes[i])) << "box " << i;
             for (int j = i + 1; j < boxes.size(); ++j)

@@ -142,7 +142,7 @@ protected:
     // run off the window's thread.
     void start()
     {
-        form = std::make_unique<TFormToDo>(*dm, config);
+        form = std::make_unique<TFormToDo>(daneOkna ? *daneOkna : *dm, config, nullptr, bezSieci);
         form->show();
         form->FormCreate();
         ASSERT_TRUE(waitFor([&] { return form->PoStarcieGotowe(); })) << "start-up did not end";
@@ -204,5 +204,8 @@ protected:
     std::unique_ptr<TTableClient> admin;
     std::unique_ptr<TDMToDo> dm;
     TAppConfig config;
+    // The window's data and its device copy with the outbox, when a test gives them.
+    IToDoData* daneOkna = nullptr;
+    TPracaBezSieci bezSieci;
     std::unique_ptr<TFormToDo> form;
 };

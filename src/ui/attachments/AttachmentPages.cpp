@@ -7,13 +7,16 @@
 #include "Handlers.h"
 #include "ImageView.h"
 #include "OpenFile.h"
+#include "OutboxTexts.h"
 #include "PhotoGps.h"
 #include "PickedFile.h"
 #include "Geo.h"
 #include "Page.h"
 #include "Platform.h"
 #include "PlatformError.h"
+#include "SendMarks.h"
 #include "Shell.h"
+#include "WorkQueue.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -128,6 +131,12 @@ TAttachmentPages::TAttachmentPages(TShell& shell, QObject* parent) : QObject(par
         rl->addWidget(PrzyciskZrob[n - 1]);
         rl->addWidget(PrzyciskPokaz[n - 1]);
         rl->addWidget(PrzyciskUsun[n - 1]);
+        ZnakSlotu[n - 1] = new QLabel;
+        ZnakSlotu[n - 1]->setObjectName(QStringLiteral("ZnakSlotu%1").arg(n));
+        ZnakSlotu[n - 1]->setFixedSize(18, 18);
+        ZnakSlotu[n - 1]->setAlignment(Qt::AlignCenter);
+        ZnakSlotu[n - 1]->setVisible(FShell.Kopia() != nullptr);
+        rl->addWidget(ZnakSlotu[n - 1]);
         rows->addWidget(row);
         WierszSlotu[n - 1] = row;
         NaKlik(PrzyciskZrob[n - 1], this, [this, n] { PrzyciskZrobClick(n); });
@@ -241,6 +250,7 @@ void TAttachmentPages::polaczZPowloka()
     TSesjaKarty& sesja = FShell.Sesja();
     connect(&sesja, &TSesjaKarty::Otwarta, this, [this] { UstawPrzyciskiFoto(); });
     connect(&sesja, &TSesjaKarty::KartaZmieniona, this, [this] { UstawPrzyciskiFoto(); });
+    connect(&FShell, &TShell::StanWysylki, this, [this] { OdczytajStanyPlikow(); });
 }
 
 void TAttachmentPages::GoToFotoZListyClick()
@@ -326,6 +336,52 @@ void TAttachmentPages::UstawPrzyciskiFoto()
         PrzyciskZrob[i]->setEnabled(!zajety);
         PrzyciskPokaz[i]->setEnabled(zajety);
         PrzyciskUsun[i]->setEnabled(zajety);
+    }
+    OdczytajStanyPlikow();
+}
+
+void TAttachmentPages::OdczytajStanyPlikow()
+{
+    // Requests of one moment (a card opened and changed) make one read, of the names then.
+    TKopiaLokalna* kopia = FShell.Kopia();
+    if (!kopia || FStanyPlikowZlecone)
+        return;
+    FStanyPlikowZlecone = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, kopia] {
+            FStanyPlikowZlecone = false;
+            QStringList bloby;
+            for (int n = 1; n <= 6; ++n)
+                bloby << FShell.Sesja().Slot(n).trimmed();
+            FShell.Kolejka().Zlec<TStanyPlikow>(
+                this,
+                [kopia, bloby] {
+                    TStanyPlikow stany;
+                    for (int i = 0; i < 6; ++i)
+                        if (!bloby[i].isEmpty())
+                            stany[i] = kopia->StanPliku(bloby[i]).value_or(TStanKarty{});
+                    return stany;
+                },
+                [this, bloby](TStanyPlikow stany) { PokazStanyPlikow(bloby, stany); });
+        },
+        Qt::QueuedConnection);
+}
+
+void TAttachmentPages::PokazStanyPlikow(const QStringList& bloby, const TStanyPlikow& stany)
+{
+    for (int i = 0; i < 6; ++i) {
+        // A slot changed since the read waits for the read its change asked for.
+        if (FShell.Sesja().Slot(i + 1).trimmed() != bloby.value(i))
+            continue;
+        QLabel* znak = ZnakSlotu[i];
+        if (stany[i]) {
+            znak->setPixmap(ZnakiWysylki::Obraz(stany[i]->Stan));
+            znak->setToolTip(PodpowiedzPliku(bloby[i], *stany[i]));
+        } else {
+            znak->clear();
+            znak->setToolTip(QString());
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AttachmentTransfer.h"
+#include "LocalCopy.h"
 #include "Location.h"
 
 #include <QImage>
@@ -58,6 +59,11 @@ public:
     void PrzyciskUsunClick(int n);
     // Enables each slot's buttons by whether its name (in the open card) is non-empty after trimming.
     void UstawPrzyciskiFoto();
+    // Each filled slot's mark (sent, waiting, failed) from the device's outbox, read off the
+    // window's thread; nothing without a copy.
+    void OdczytajStanyPlikow();
+    using TStanyPlikow = std::array<std::optional<TStanKarty>, 6>;
+    void PokazStanyPlikow(const QStringList& bloby, const TStanyPlikow& stany);
     void ChkFotoChange();
     // Slot 1's take-or-pick caption by whether the device has a camera.
     void OpisSlotuJeden();
@@ -140,6 +146,7 @@ public:
     std::array<QPushButton*, 6> PrzyciskZrob{};    // Button2, Button5, ... take or pick
     std::array<QPushButton*, 6> PrzyciskPokaz{};   // Button3, Button6, ... show
     std::array<QPushButton*, 6> PrzyciskUsun{};    // Button4, Button7, ... delete
+    std::array<QLabel*, 6> ZnakSlotu{};            // where the slot's file stands (with a copy only)
     QCheckBox* ChkFoto;
 
     QToolButton* SpeedButton17;  // back
@@ -209,6 +216,7 @@ private:
     int FWTle = 0;              // transfers waited on by the window
     std::atomic<bool> FAnuluj{false};  // "Anuluj" was pressed for the waited transfer
     QList<QThread*> FWatki;
+    bool FStanyPlikowZlecone = false;
 };
 
 // A coordinate in fixed notation with 8 decimals (at most 12 significant digits) and the

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +21,20 @@
 #include <QPointer>
 #include <QToolButton>
 #include <utility>
+
+namespace {
+// A fill's read: the cards, the count of entities that are no cards, and the outbox's state.
+struct TOdczytListy {
+    TToDoList Karty;
+    int Nieczytelne = 0;
+    std::optional<TStanyWysylki> Stany;
+};
+
+TStanyWysylki czytajStany(const TKopiaLokalna& kopia) { return {kopia.Stany(), kopia.LiczbaPozycji()}; }
+
+constexpr QRgb kTloBezSieci = 0xFFFFB74D;  // orange
+constexpr QRgb kTekstBledu = 0xFFC62828;   // red
+}  // namespace
 
 TCardList::TCardList(TShell& shell, QObject* parent) : QObject(parent), FShell(shell)
 {
@@ -30,6 +45,9 @@ TCardList::TCardList(TShell& shell, QObject* parent) : QObject(parent), FShell(s
     WiazPrzycisk(SpdbtnInfo, FShell.Akcja(TAkcja::ActInfo));
     WiazPrzycisk(SpdbtnTech, FShell.Akcja(TAkcja::DaneTechniczne));
     WiazPrzycisk(SpdbtnGoToFoto, FShell.Akcja(TAkcja::GoToFotoZListy));
+    WiazPrzycisk(SpdbtnWysylka, FShell.Akcja(TAkcja::Wysylka));
+    connect(&FShell, &TShell::StanWysylki, this, [this] { OdczytajStanyWysylki(); });
+    connect(&FShell, &TShell::TrybPracy, this, [this](bool bez) { PokazTrybPracy(bez); });
     FShell.PokazaneKarty = [this] { return PokazaneKarty(); };
     connect(&FShell, &TShell::PozycjaNaZywo, this, [this](const QString& t) { UstawPozycjeNaZywo(t); });
     connect(&FShell, &TShell::OdswiezListeKart, this, [this](int zaznacz) {
@@ -84,6 +102,7 @@ void TCardList::zbudujListe()
     // Every row has the same height: the view then never measures rows one by one.
     UstawWidokListy(LstvwToDos);
     LstvwToDos->installEventFilter(this);
+    zbudujPasekWysylki();
     TbiList->CialoUklad->addWidget(LstvwToDos);
 
     NaKlik(SpeedButton1, this, [this] { SpeedButton1Click(); });
@@ -93,6 +112,69 @@ void TCardList::zbudujListe()
         RunGuarded([this, id] { LstvwToDosItemClick(id); });
     });
     connect(LstvwToDos, &QListView::customContextMenuRequested, this, [this](const QPoint& pos) { pokazMenu(pos); });
+}
+
+void TCardList::zbudujPasekWysylki()
+{
+    PasekWysylki = new QWidget;
+    PasekWysylki->setObjectName(QStringLiteral("PasekWysylki"));
+    auto* l = new QHBoxLayout(PasekWysylki);
+    l->setContentsMargins(4, 2, 4, 2);
+    LblBezSieci = new QLabel(QStringLiteral("Praca bez połączenia"));
+    LblBezSieci->setObjectName(QStringLiteral("LblBezSieci"));
+    LblBezSieci->setToolTip(QStringLiteral("Brak połączenia z chmurą Azure: lista pochodzi z tego urządzenia, a zapisy "
+                                           "czekają na wysłanie."));
+    LblBezSieci->setContentsMargins(6, 2, 6, 2);
+    LblBezSieci->setAutoFillBackground(true);
+    QPalette pal = LblBezSieci->palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(kTloBezSieci));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    LblBezSieci->setPalette(pal);
+    SpdbtnWysylka = PrzyciskOpisany(QStringLiteral("Do wysłania"), QStringLiteral("SpdbtnWysylka"));
+    l->addWidget(LblBezSieci);
+    l->addStretch(1);
+    l->addWidget(SpdbtnWysylka);
+    TbiList->CialoUklad->addWidget(PasekWysylki);
+    // The device keeps no copy: nothing waits, nothing to show.
+    PasekWysylki->setVisible(FShell.Kopia() != nullptr);
+    PokazTrybPracy(FShell.BezSieci());
+}
+
+void TCardList::PokazTrybPracy(bool bezSieci) { LblBezSieci->setVisible(bezSieci); }
+
+void TCardList::OdczytajStanyWysylki()
+{
+    // Announcements of one moment (a round sends item after item) make one read.
+    TKopiaLokalna* kopia = FShell.Kopia();
+    if (!kopia || FStanyZlecone)
+        return;
+    FStanyZlecone = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, kopia] {
+            FStanyZlecone = false;
+            FShell.Kolejka().Zlec<TStanyWysylki>(
+                this, [kopia] { return czytajStany(*kopia); }, [this](TStanyWysylki s) { PokazStanyWysylki(s); });
+        },
+        Qt::QueuedConnection);
+}
+
+void TCardList::PokazStanyWysylki(const TStanyWysylki& stany)
+{
+    FStany = stany.Karty;
+    Model->ustawStany(FStany);
+    int zatrzymane = 0;
+    for (const TStanKarty& s : stany.Karty)
+        zatrzymane += s.Stan == TStanWysylki::Blad || s.Stan == TStanWysylki::Konflikt ? 1 : 0;
+    SpdbtnWysylka->setText(stany.Pozycje > 0 ? QStringLiteral("Do wysłania: %1").arg(stany.Pozycje)
+                                             : QStringLiteral("Wszystko wysłane"));
+    SpdbtnWysylka->setToolTip(zatrzymane > 0 ? QStringLiteral("Karty z błędem lub konfliktem: %1. Pokaż, co czeka na "
+                                                              "wysłanie.")
+                                                   .arg(zatrzymane)
+                                             : QStringLiteral("Pokaż, co czeka na wysłanie."));
+    QPalette pal = SpdbtnWysylka->palette();
+    pal.setColor(QPalette::ButtonText, zatrzymane > 0 ? QColor::fromRgba(kTekstBledu) : QColor(Qt::black));
+    SpdbtnWysylka->setPalette(pal);
 }
 
 void TCardList::ZbudujFiltr()
@@ -174,23 +256,29 @@ void TCardList::wypelnij(bool filtrowana)
         [this] {
             FOdswiezenieZlecone = false;
             IToDoData& dane = FShell.Dane();
+            TKopiaLokalna* kopia = FShell.Kopia();
             const bool filtrowana = FOdswiezenieZFiltrem;
-            // The count of entities that are no cards is taken with the list, on the same thread.
-            FShell.Kolejka().Zlec<std::pair<TToDoList, int>>(
+            // The count of entities that are no cards and the cards' states are taken with the
+            // list, on the same thread, so the marks belong to the rows shown.
+            FShell.Kolejka().Zlec<TOdczytListy>(
                 this,
-                [&dane] {
-                    std::pair<TToDoList, int> wynik;
-                    dane.ToDoList(&wynik.first);
-                    wynik.second = dane.NieczytelneKarty();
+                [&dane, kopia] {
+                    TOdczytListy wynik;
+                    dane.ToDoList(&wynik.Karty);
+                    wynik.Nieczytelne = dane.NieczytelneKarty();
+                    if (kopia)
+                        wynik.Stany = czytajStany(*kopia);
                     return wynik;
                 },
-                [this, filtrowana](std::pair<TToDoList, int> wynik) {
-                    FToDos = std::move(wynik.first);
+                [this, filtrowana](TOdczytListy wynik) {
+                    FToDos = std::move(wynik.Karty);
+                    if (wynik.Stany)
+                        PokazStanyWysylki(*wynik.Stany);
                     const TFiltrKart f = Filtr();
                     WypelnijWidok(FToDos, filtrowana ? &f : nullptr);
                     if (const int z = std::exchange(FZaznaczPoOdswiezeniu, 0))
                         ZaznaczWiersz(z < 0 ? FShell.Stan.LiczbaKart - 1 : WierszKarty(z));
-                    ZglosNieczytelne(wynik.second);
+                    ZglosNieczytelne(wynik.Nieczytelne);
                 });
         },
         Qt::QueuedConnection);
@@ -204,7 +292,8 @@ void TCardList::WypelnijWidok(const TToDoList& cards, const TFiltrKart* filtr)
     for (const TToDo& c : cards) {
         if (filtr && !PrzechodziFiltr(c, *filtr))
             continue;
-        rows.append(TWierszKarty{c.Id, c.Temat, c.Jni, c.Inicjal, c.Kiedy, c.Droga, KolorZnaku(PozycjaDrogi(drogi, c.Droga))});
+        rows.append(TWierszKarty{c.Id, c.Temat, c.Jni, c.Inicjal, c.Kiedy, c.Droga,
+                                 KolorZnaku(PozycjaDrogi(drogi, c.Droga)), TCardListModel::stanKarty(c.Id, FStany)});
     }
     FShell.Stan.LiczbaKart = rows.size();
     Model->ustaw(std::move(rows));

@@ -2,10 +2,13 @@
 #pragma once
 
 #include "CardFilter.h"
+#include "LocalCopy.h"
 #include "Records.h"
 
+#include <QHash>
 #include <QObject>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -16,6 +19,12 @@ class TCardListDelegate;
 class TCardListModel;
 class TPage;
 class TShell;
+
+// The outbox as the list shows it: each card's state and the number of items waiting.
+struct TStanyWysylki {
+    QHash<int, TStanKarty> Karty;
+    int Pozycje = 0;
+};
 
 class TCardList final : public QObject {
     Q_OBJECT
@@ -56,6 +65,12 @@ public:
     void UstawPozycjeNaZywo(const QString& text);
     // The cards as last read.
     const TToDoList& Karty() const { return FToDos; }
+    // The marks and the outbox button from the device's copy (read off the window's thread);
+    // nothing without a copy.
+    void OdczytajStanyWysylki();
+    void PokazStanyWysylki(const TStanyWysylki& stany);
+    // The window works without the service (TrybPracy).
+    void PokazTrybPracy(bool bezSieci);
 
     TPage* TbiList;
     TPage* TbiFiltr = nullptr;
@@ -70,6 +85,9 @@ public:
     QToolButton* SpdbtnFiltr;     // "Filtr"
     QListView* LstvwToDos;
     TCardListModel* Model;
+    QWidget* PasekWysylki;        // over the list, only where the device keeps a copy
+    QLabel* LblBezSieci;          // "Praca bez połączenia"
+    QToolButton* SpdbtnWysylka;   // the count waiting; fires Wysylka
 
     QToolButton* SpdbtnFiltrWstecz;
     QToolButton* SpdbtnFiltrWstecz2;
@@ -89,6 +107,7 @@ private:
     void ZglosNieczytelne(int n);
     int FZgloszoneNieczytelne = 0;
     void zbudujListe();
+    void zbudujPasekWysylki();
     void pokazMenu(const QPoint& pos);
     void wypelnij(bool filtrowana);
 
@@ -98,4 +117,6 @@ private:
     bool FOdswiezenieZlecone = false;
     bool FOdswiezenieZFiltrem = false;
     int FZaznaczPoOdswiezeniu = 0;  // card to select after the next fill (-1 the last row)
+    std::optional<QHash<int, TStanKarty>> FStany;  // the cards' states as last read (none without a copy)
+    bool FStanyZlecone = false;
 };

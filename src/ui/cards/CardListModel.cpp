@@ -1,6 +1,8 @@
 #include "CardListModel.h"
 
 #include "Look.h"
+#include "OutboxTexts.h"
+#include "SendMarks.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -16,8 +18,27 @@ QVariant TCardListModel::dane(const TWierszKarty& w, int role) const
     case KiedyRole: return w.Kiedy;
     case DrogaRole: return w.Droga;
     case ZnakRole: return QVariant::fromValue<uint>(w.Znak);
+    case EtykietaRole: return NumerKarty(w.Id);
+    case StanRole: return w.Wysylka ? static_cast<int>(w.Wysylka->Stan) : -1;
+    case Qt::ToolTipRole: return w.Wysylka ? PodpowiedzKarty(w.Id, *w.Wysylka) : QVariant();
     default: return {};
     }
+}
+
+std::optional<TStanKarty> TCardListModel::stanKarty(int id, const std::optional<QHash<int, TStanKarty>>& stany)
+{
+    if (!stany)
+        return std::nullopt;
+    return stany->value(id, TStanKarty{});
+}
+
+void TCardListModel::ustawStany(const std::optional<QHash<int, TStanKarty>>& stany)
+{
+    for (TWierszKarty& w : FWiersze)
+        w.Wysylka = stanKarty(w.Id, stany);
+    if (!FWiersze.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(static_cast<int>(FWiersze.size()) - 1, 0),
+                           {StanRole, Qt::ToolTipRole});
 }
 
 QSize TCardListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
@@ -32,7 +53,8 @@ QFont TCardListDelegate::CzcionkaInicjalow(const QFont& base)
     return small;
 }
 
-TUkladWiersza TCardListDelegate::Uklad(const QRect& r, const QFontMetrics& fm, const QFontMetrics& small)
+TUkladWiersza TCardListDelegate::Uklad(const QRect& r, const QFontMetrics& fm, const QFontMetrics& small, int idW,
+                                       int stanW, int konfliktW)
 {
     constexpr int odstep = 6;  // between neighbouring boxes
     TUkladWiersza u;
@@ -42,6 +64,10 @@ TUkladWiersza TCardListDelegate::Uklad(const QRect& r, const QFontMetrics& fm, c
     const int liniaTytulu = fm.lineSpacing();
     u.Tytul = QRect(r.left() + 4, r.top() + 2, u.Znak.left() - odstep - (r.left() + 4),
                     qMin(2 * liniaTytulu, 38));
+    if (konfliktW > 0) {
+        u.Konflikt = QRect(u.Znak.left() - odstep - konfliktW, u.Tytul.top(), konfliktW, liniaTytulu);
+        u.Tytul.setRight(u.Konflikt.left() - odstep - 1);
+    }
     const int top = r.top() + 40;
     const int h = 33;
     const int drogaW = qMax(fm.horizontalAdvance(QStringLiteral("DW 7288")), 40);
@@ -50,9 +76,9 @@ TUkladWiersza TCardListDelegate::Uklad(const QRect& r, const QFontMetrics& fm, c
     u.Kiedy = QRect(u.Droga.left() - odstep - kiedyW, top, kiedyW, h);
     const int inicjalW = small.horizontalAdvance(QStringLiteral("WW")) + 2;
     u.Inicjal = QRect(u.Kiedy.left() - odstep - inicjalW, top, inicjalW, h);
-    const int idW = fm.horizontalAdvance(QStringLiteral("000000"));
-    u.Id = QRect(r.left() + 4, top, idW, h);
-    const int jniLeft = u.Id.right() + 1 + odstep;
+    u.Id = QRect(r.left() + 4, top, qMax(idW, fm.horizontalAdvance(QStringLiteral("000000"))), h);
+    u.Stan = QRect(u.Id.right() + 1, top, stanW, h);
+    const int jniLeft = (stanW > 0 ? u.Stan.right() + 1 : u.Id.right() + 1) + odstep;
     u.Jni = QRect(jniLeft, top, qMax(0, u.Inicjal.left() - odstep - jniLeft), h);
     return u;
 }
@@ -102,7 +128,12 @@ void TCardListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
     QFont base = option.font;
     const QFont small = CzcionkaInicjalow(base);
     const QFontMetrics fm(base);
-    const TUkladWiersza u = Uklad(r, fm, QFontMetrics(small));
+    const QString etykieta = index.data(TCardListModel::EtykietaRole).toString();
+    const int stan = index.data(TCardListModel::StanRole).toInt();
+    const bool konflikt = stan == static_cast<int>(TStanWysylki::Konflikt);
+    const TUkladWiersza u = Uklad(r, fm, QFontMetrics(small), fm.horizontalAdvance(etykieta),
+                                  stan < 0 ? 0 : ZnakiWysylki::kSzerokosc,
+                                  konflikt ? ZnakiWysylki::SzerokoscSlowa(base) : 0);
     p->setFont(base);
     auto elided = [&](const QString& s, const QRect& box) { return fm.elidedText(s, Qt::ElideRight, box.width()); };
     const QStringList linie = LinieTytulu(index.data(Qt::DisplayRole).toString(), fm, u.Tytul.width());
@@ -120,7 +151,11 @@ void TCardListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
     p->drawPath(button);
     p->setRenderHint(QPainter::Antialiasing, false);
 
-    TekstWiersza(p, u.Id, text, elided(QString::number(index.data(TCardListModel::IdRole).toInt()), u.Id), line);
+    TekstWiersza(p, u.Id, text, elided(etykieta, u.Id), line);
+    if (stan >= 0)
+        ZnakiWysylki::Rysuj(p, u.Stan, static_cast<TStanWysylki>(stan));
+    if (konflikt)
+        ZnakiWysylki::RysujSlowo(p, u.Konflikt, base);
     TekstWiersza(p, u.Jni, teal, elided(index.data(TCardListModel::JniRole).toString(), u.Jni), line);
     TekstWiersza(p, u.Kiedy, teal, elided(index.data(TCardListModel::KiedyRole).toString(), u.Kiedy), line);
     TekstWiersza(p, u.Droga, text, elided(index.data(TCardListModel::DrogaRole).toString(), u.Droga), line);

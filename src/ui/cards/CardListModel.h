@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ListRows.h"
+#include "LocalCopy.h"
 #include "Records.h"
 
 #include <QFontMetrics>
@@ -19,11 +20,13 @@ struct TWierszKarty {
     QString Kiedy;
     QString Droga;
     QRgb Znak = 0xFFFFFFFF;
+    // Where the card stands on its way to the service; none where the device keeps no copy.
+    std::optional<TStanKarty> Wysylka;
 };
 
 class TCardListModel final : public TModelWierszy<TWierszKarty> {
 public:
-    enum TRola { IdRole = Qt::UserRole + 1, JniRole, InicjalRole, KiedyRole, DrogaRole, ZnakRole };
+    enum TRola { IdRole = Qt::UserRole + 1, JniRole, InicjalRole, KiedyRole, DrogaRole, ZnakRole, EtykietaRole, StanRole };
 
     using TModelWierszy::TModelWierszy;
 
@@ -36,6 +39,9 @@ public:
     {
         return pierwszy([id](const TWierszKarty& w) { return w.Id == id; });
     }
+    // Each row takes its card's state from `stany` (a card not there is sent); nullopt: no marks.
+    void ustawStany(const std::optional<QHash<int, TStanKarty>>& stany);
+    static std::optional<TStanKarty> stanKarty(int id, const std::optional<QHash<int, TStanKarty>>& stany);
 
 private:
     QVariant dane(const TWierszKarty& w, int role) const override;
@@ -45,7 +51,8 @@ private:
 // the road marker, the bottom line's texts side by side, the Id and the road wide enough for
 // their longest realistic values ("12345", "DW 728"), the JNI taking what is left.
 struct TUkladWiersza {
-    QRect Tytul, Znak, Id, Jni, Inicjal, Kiedy, Droga, More;
+    QRect Tytul, Znak, Id, Stan, Jni, Inicjal, Kiedy, Droga, More;
+    QRect Konflikt;  // the word "konflikt", at the title's right (empty when not asked for)
 };
 
 // Paints a row 75 units high with its elements in their places.
@@ -55,7 +62,11 @@ public:
     static constexpr int WysokoscWiersza = 75;
 
     // The boxes of a row drawn in `row` with the texts' font `fm` and the initials' font `small`.
-    static TUkladWiersza Uklad(const QRect& row, const QFontMetrics& fm, const QFontMetrics& small);
+    // Where the device keeps a copy: `idW` is the width a card's label needs ("nowa 3"), `stanW`
+    // its state sign's, right of the label (none when 0), for which the JNI gives up the room;
+    // `konfliktW` the word "konflikt"'s, which the title gives up.
+    static TUkladWiersza Uklad(const QRect& row, const QFontMetrics& fm, const QFontMetrics& small, int idW = 0,
+                               int stanW = 0, int konfliktW = 0);
     // The title as painted: wrapped to `width`, at most two lines, the second elided when more follows.
     static QStringList LinieTytulu(const QString& text, const QFontMetrics& fm, int width);
     // The font of the initials ("size 11") for a row font.

@@ -89,9 +89,14 @@ void TNadawca::Wyslij()
 void TNadawca::WyslijTeraz()
 {
     FNieudane = 0;
-    FKopia.Ponow();
-    Q_EMIT Zmiana();
-    Wyslij();
+    // The copy is written on the sender's thread, not the window's.
+    FKolejka->Zlec(
+        this, [this] { FKopia.Ponow(); },
+        [this] {
+            Q_EMIT Zmiana();
+            Wyslij();
+        },
+        [](std::exception_ptr e) { ReportError(e); });
 }
 
 void TNadawca::nastepna()

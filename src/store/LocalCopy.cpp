@@ -34,6 +34,8 @@ CREATE TABLE IF NOT EXISTS przydzialy(tymczasowy INTEGER PRIMARY KEY, id INTEGER
 CREATE TABLE IF NOT EXISTS wlasne(karta INTEGER NOT NULL, stary TEXT NOT NULL, nowy TEXT NOT NULL,
     PRIMARY KEY(karta, stary));
 CREATE TABLE IF NOT EXISTS do_usuniecia(plik TEXT PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS przed_zmianami(id INTEGER PRIMARY KEY, dane TEXT NOT NULL, etag TEXT NOT NULL,
+    zmiana TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS liczniki(nazwa TEXT PRIMARY KEY, wartosc INTEGER NOT NULL);
 )";
 
@@ -463,6 +465,12 @@ void TKopiaLokalna::DodajZmiane(const TToDo& karta, const QString& etag)
     TToDo k = karta;
     k.Id = FImpl->rozwiaz(karta.Id);
     const std::optional<TKartaLokalna> jest = FImpl->karta(k.Id);
+    // The service's card as it was before the device's first change: dropping the changes
+    // brings it back.
+    if (jest && !FImpl->maPozycje(k.Id))
+        FImpl->run("INSERT OR REPLACE INTO przed_zmianami(id, dane, etag, zmiana) "
+                   "SELECT id, dane, etag, zmiana FROM karty WHERE id = ?1",
+                   {k.Id});
     // The card keeps the version its changes were made from (a conflict keeps theirs aside).
     FImpl->zapiszKarte(k, jest && FImpl->maPozycje(k.Id) ? jest->Wersja : TRecordVersion{etag, {}});
     FImpl->dodaj(TRodzajWysylki::ZmianaKarty, k.Id, KartaJson(k), etag, {}, {});
@@ -496,6 +504,10 @@ void TKopiaLokalna::DodajUsuniecie(int id, const QString& etag)
     }
     if (!FImpl->karta(id))
         FImpl->zapiszKarte([id] { TToDo k; k.Id = id; return k; }(), {etag, {}});
+    if (!FImpl->maPozycje(id))
+        FImpl->run("INSERT OR REPLACE INTO przed_zmianami(id, dane, etag, zmiana) "
+                   "SELECT id, dane, etag, zmiana FROM karty WHERE id = ?1",
+                   {id});
     FImpl->run("UPDATE karty SET usuwana = 1 WHERE id = ?1", {id});
     FImpl->dodaj(TRodzajWysylki::UsuniecieKarty, id, {}, etag, {}, {});
     FImpl->przelicz(id);
@@ -669,6 +681,8 @@ void TKopiaLokalna::Wyslano(qint64 nr, int id, const TRecordVersion& wersja, con
             break;
         }
         FImpl->run("DELETE FROM wychodzace WHERE nr = ?1", {nr});
+        if (!FImpl->maPozycje(karta))
+            FImpl->run("DELETE FROM przed_zmianami WHERE id = ?1", {karta});
         // Nothing else of the card waits: the device's copy is what the service stored.
         if (zapisana && !FImpl->maPozycje(karta) && p->Rodzaj != TRodzajWysylki::UsuniecieKarty) {
             TToDo k = *zapisana;
@@ -762,6 +776,7 @@ void TKopiaLokalna::ZachowajIch(int id)
     // The device's changes of the record go; its attachment files still go up (they are blobs
     // of their own, and the user may attach them again).
     FImpl->run("DELETE FROM wychodzace WHERE karta = ?1 AND rodzaj IN (2, 3)", {id});
+    FImpl->run("DELETE FROM przed_zmianami WHERE id = ?1", {id});
     FImpl->run("UPDATE karty SET ich = NULL, ich_etag = '', ich_zmiana = '', usuwana = 0 WHERE id = ?1", {id});
     FImpl->zapiszKarte(*k->Ich, k->WersjaIch);
     FImpl->przelicz(id);
@@ -806,12 +821,18 @@ void TKopiaLokalna::Odrzuc(qint64 nr)
             FImpl->run("DELETE FROM wychodzace WHERE karta = ?1", {p->Karta});
         else
             FImpl->run("DELETE FROM wychodzace WHERE nr = ?1", {nr});
-        // A card left without anything waiting is read from the service again, not from the
-        // changes just dropped.
-        if (!FImpl->maPozycje(p->Karta))
-            FImpl->run("DELETE FROM karty WHERE id = ?1", {p->Karta});
-        else
-            FImpl->przelicz(p->Karta);
+        // A card left without anything waiting is the service's again, as it was before the
+        // changes just dropped (or read from the service next time when that is not known).
+        if (!FImpl->maPozycje(p->Karta)) {
+            if (FImpl->liczba("SELECT 1 FROM przed_zmianami WHERE id = ?1", {p->Karta}))
+                FImpl->run("UPDATE karty SET (dane, etag, zmiana) = (SELECT dane, etag, zmiana FROM przed_zmianami "
+                           "WHERE przed_zmianami.id = karty.id), usuwana = 0, ich = NULL WHERE id = ?1",
+                           {p->Karta});
+            else
+                FImpl->run("DELETE FROM karty WHERE id = ?1", {p->Karta});
+            FImpl->run("DELETE FROM przed_zmianami WHERE id = ?1", {p->Karta});
+        }
+        FImpl->przelicz(p->Karta);
         t.commit();
     }
     for (const QString& p : pliki)

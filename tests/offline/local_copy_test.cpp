@@ -72,4 +72,25 @@ TEST(LocalCopyTest, ANewerListKeepsTheDevicesWaitingChangesAndDropsCardsGoneElse
     EXPECT_FALSE(kopia.Stany().contains(1));
 }
 
+TEST(LocalCopyTest, DroppingTheWaitingChangesBringsBackTheServicesCard)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TKopiaLokalna kopia(dir.path() + QStringLiteral("/kopia.sqlite"));
+    kopia.ZapiszListe({karta(1, QStringLiteral("Most")), karta(2, QStringLiteral("Wiadukt"))},
+                      {{1, {QStringLiteral("W/\"1\""), {}}}, {2, {QStringLiteral("W/\"2\""), {}}}});
+    kopia.DodajZmiane(karta(1, QStringLiteral("Most – moja")), QStringLiteral("W/\"1\""));
+    kopia.DodajZmiane(karta(1, QStringLiteral("Most – moja 2")), QStringLiteral("W/\"1\""));
+    kopia.DodajUsuniecie(2, QStringLiteral("W/\"2\""));
+    ASSERT_EQ(kopia.Lista().size(), 1) << "the card being deleted is not shown";
+    for (const TPozycjaWysylki& p : kopia.Pozycje())
+        kopia.Odrzuc(p.Nr);
+    const TToDoList l = kopia.Lista();
+    ASSERT_EQ(l.size(), 2) << "offline, both cards stay in the list";
+    EXPECT_EQ(l[0].Temat, QStringLiteral("Most"));
+    EXPECT_EQ(l[1].Temat, QStringLiteral("Wiadukt"));
+    EXPECT_EQ(kopia.Karta(1)->Wersja.ETag, QStringLiteral("W/\"1\""));
+    EXPECT_TRUE(kopia.Stany().isEmpty());
+}
+
 }  // namespace

@@ -74,6 +74,8 @@ int TNadawca::Przerwa() const
 
 void TNadawca::UstawOdstep(int ms) { FOdstep = ms; }
 
+bool TNadawca::Pracuje() const { return FPracuje || !FKolejka->Bezczynna(); }
+
 void TNadawca::Wyslij()
 {
     if (FPracuje) {

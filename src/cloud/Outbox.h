@@ -31,7 +31,8 @@ public:
     void Wyslij();
     // Failed items wait again, and a round starts.
     void WyslijTeraz();
-    bool Pracuje() const { return FPracuje; }
+    // A round, or other work of the sender on the copy, is under way.
+    bool Pracuje() const;
     // The pause before the next round, in ms: a minute, longer after rounds that found no service.
     int Przerwa() const;
     // For tests and benchmarks: the regular pause (a minute).

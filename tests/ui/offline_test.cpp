@@ -131,4 +131,59 @@ TEST_F(OfflineUiTest, WithoutTheServiceTheCopyIsShownAndAChangeWaitsUntilTheOutb
     EXPECT_EQ(listedIds(), stored);
 }
 
+TEST_F(OfflineUiTest, AColleaguesChangeOfAQueuedCardIsShownBesideMineUntilIChoose)
+{
+    TToDo a;
+    a.Temat = QStringLiteral("Most na Wiśle");
+    const int idA = card(a);
+    storeUser(user(7));
+    settings(QStringLiteral("7"));
+    ASSERT_NO_FATAL_FAILURE(startBezUslugi());
+    sesja().Otworz(idA);
+    idle();
+    form->Obszar<TCardEditor>()->MemoTemat->setPlainText(QStringLiteral("Most – moja wersja"));
+    form->Obszar<TCardEditor>()->SpdbtnSave->click();
+    idle();
+
+    // Meanwhile a colleague stores another version.
+    TToDo ich;
+    ASSERT_TRUE(dm->ToDoRead(idA, ich));
+    ich.Id = idA;
+    ich.Temat = QStringLiteral("Most – ich wersja");
+    ASSERT_TRUE(dm->ToDoUpdate(ich));
+
+    nadawca->Wyslij();
+    ASSERT_TRUE(waitFor([&] { return !nadawca->Pracuje(); }));
+    idle();
+    EXPECT_EQ(kopia->Stany().value(idA).Stan, TStanWysylki::Konflikt);
+    TToDo w;
+    ASSERT_TRUE(dm->ToDoRead(idA, w));
+    EXPECT_EQ(w.Temat, QStringLiteral("Most – ich wersja")) << "nothing overwritten";
+
+    // Opening the card shows both versions; "Anuluj" keeps both, "Tak" keeps mine.
+    dialogs.clear();
+    dialogs.answer(TModalResult::Cancel);
+    sesja().Otworz(idA);
+    idle();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    const QString tekst = dialogs.shown[0].Text;
+    EXPECT_TRUE(tekst.startsWith(QStringLiteral("Konflikt")));
+    EXPECT_TRUE(tekst.contains(QStringLiteral("Most – moja wersja")));
+    EXPECT_TRUE(tekst.contains(QStringLiteral("Most – ich wersja")));
+    EXPECT_EQ(kopia->Stany().value(idA).Stan, TStanWysylki::Konflikt);
+
+    dialogs.clear();
+    dialogs.answer(TModalResult::Yes);
+    form->Cta(TStrona::TbiList)->trigger();
+    idle();
+    sesja().Otworz(idA);
+    idle();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    nadawca->Wyslij();
+    ASSERT_TRUE(waitFor([&] { return !nadawca->Pracuje() && kopia->LiczbaPozycji() == 0; }));
+    ASSERT_TRUE(dm->ToDoRead(idA, w));
+    EXPECT_EQ(w.Temat, QStringLiteral("Most – moja wersja"));
+    EXPECT_TRUE(kopia->Stany().isEmpty());
+}
+
 }  // namespace

@@ -35,6 +35,7 @@ QString nazwaBezRozszerzenia(const QString& blob, QString& rozszerzenie)
 
 const QString kBrakKarty = QStringLiteral("karty nie ma już w chmurze (usunął ją ktoś inny)");
 const QString kOdmowa = QStringLiteral("usługa nie przyjęła zapisu");
+const QString kBrakUslugi = QStringLiteral("brak połączenia z usługą tabel Azure");
 }  // namespace
 
 TNadawca::TNadawca(TKopiaLokalna& kopia, std::unique_ptr<IToDoData> zdalne, const TKlientZalacznikow& klient,
@@ -182,11 +183,42 @@ void TNadawca::oglos(const TRaport& r)
     }
 }
 
-TNadawca::TRaport TNadawca::wyslijPozycje(const TPozycjaWysylki& p)
+TNadawca::TRaport TNadawca::raport(const TPozycjaWysylki& p, TWynik wynik)
 {
     TRaport r;
+    r.Wynik = wynik;
     r.Rodzaj = p.Rodzaj;
     r.Id = p.Karta;
+    if (p.Rodzaj == TRodzajWysylki::NowaKarta)
+        r.Tymczasowy = p.Karta;
+    return r;
+}
+
+TNadawca::TRaport TNadawca::wyslano(const TPozycjaWysylki& p, int id, const TRecordVersion& wersja, const TToDo* karta)
+{
+    FKopia.Wyslano(p.Nr, id, wersja, karta);
+    TRaport r = raport(p, TWynik::Wyslano);
+    r.Id = id;
+    if (karta)
+        r.Karta = *karta;
+    r.Wersja = wersja;
+    return r;
+}
+
+TNadawca::TRaport TNadawca::brakUslugi(const TPozycjaWysylki& p, const QString& powod)
+{
+    FKopia.BrakUslugi(p.Nr, powod);
+    return raport(p, TWynik::BrakUslugi);
+}
+
+TNadawca::TRaport TNadawca::odmowa(const TPozycjaWysylki& p, const QString& powod)
+{
+    FKopia.Odmowa(p.Nr, powod);
+    return raport(p, TWynik::Odmowa);
+}
+
+TNadawca::TRaport TNadawca::wyslijPozycje(const TPozycjaWysylki& p)
+{
     try {
         switch (p.Rodzaj) {
         case TRodzajWysylki::NowaKarta:
@@ -202,40 +234,27 @@ TNadawca::TRaport TNadawca::wyslijPozycje(const TPozycjaWysylki& p)
                                         ? WyslijPlikZalacznika(FKlient, p.Plik, nazwa, rozszerzenie)
                                         : ZaslepZalacznik(FKlient, ObrazKosza(), p.Blob);
             KillPoint("wysylka-po-pliku");
-            if (w.Ok) {
-                FKopia.Wyslano(p.Nr, p.Karta, {});
-                r.Wynik = TWynik::Wyslano;
-            } else if (w.BrakUslugi()) {
-                FKopia.BrakUslugi(p.Nr, w.Komunikat);
-                r.Wynik = TWynik::BrakUslugi;
-            } else {
-                FKopia.Odmowa(p.Nr, QStringLiteral("%1 (%2)").arg(kOdmowa, w.Komunikat));
-                r.Wynik = TWynik::Odmowa;
-            }
-            return r;
+            if (w.Ok)
+                return wyslano(p, p.Karta, {});
+            if (w.BrakUslugi())
+                return brakUslugi(p, w.Komunikat);
+            return odmowa(p, QStringLiteral("%1 (%2)").arg(kOdmowa, w.Komunikat));
         }
         }
     } catch (const TSqliteError&) {
         throw;  // the copy, not the service: reported, and the item stays
+    } catch (const TTableError& e) {
+        // A table read that found no service.
+        return brakUslugi(p, QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
-        // A table read that found no service (or a file of the outbox that cannot be read).
-        const QString powod = QString::fromUtf8(e.what());
-        if (!dynamic_cast<const TTableError*>(&e)) {
-            FKopia.Odmowa(p.Nr, powod);
-            r.Wynik = TWynik::Odmowa;
-            return r;
-        }
-        FKopia.BrakUslugi(p.Nr, powod);
-        r.Wynik = TWynik::BrakUslugi;
+        // A file of the outbox that cannot be read, or another refusal on this side.
+        return odmowa(p, QString::fromUtf8(e.what()));
     }
-    return r;
+    return raport(p, TWynik::Pusto);
 }
 
 TNadawca::TRaport TNadawca::wyslijNowa(const TPozycjaWysylki& p)
 {
-    TRaport r;
-    r.Rodzaj = p.Rodzaj;
-    r.Tymczasowy = p.Karta;
     TToDo k = p.Dane;
     int id = p.Przydzielony;
     TRecordVersion v;
@@ -249,12 +268,7 @@ TNadawca::TRaport TNadawca::wyslijNowa(const TPozycjaWysylki& p)
         const bool zajety = FZdalne->ToDoReadVersion(id, jest, v);
         if (zajety && tenSam(jest, k)) {
             k.Id = id;
-            FKopia.Wyslano(p.Nr, id, v, &k);
-            r.Wynik = TWynik::Wyslano;
-            r.Id = id;
-            r.Karta = k;
-            r.Wersja = v;
-            return r;
+            return wyslano(p, id, v, &k);
         }
         id = 0;
     }
@@ -285,90 +299,51 @@ TNadawca::TRaport TNadawca::wyslijNowa(const TPozycjaWysylki& p)
         KillPoint("wysylka-po-wstawieniu");
         switch (w) {
         case TSaveResult::Saved:
-            FKopia.Wyslano(p.Nr, id, v, &k);
-            r.Wynik = TWynik::Wyslano;
-            r.Id = id;
-            r.Karta = k;
-            r.Wersja = v;
-            return r;
+            return wyslano(p, id, v, &k);
         case TSaveResult::Conflict:
             id = 0;  // taken meanwhile: the next one
             ++kolizje;
             continue;
         case TSaveResult::NoService:
-            FKopia.BrakUslugi(p.Nr, QStringLiteral("brak połączenia z usługą tabel Azure"));
-            r.Wynik = TWynik::BrakUslugi;
-            return r;
+            return brakUslugi(p, kBrakUslugi);
         default:
-            FKopia.Odmowa(p.Nr, kOdmowa);
-            r.Wynik = TWynik::Odmowa;
-            return r;
+            return odmowa(p, kOdmowa);
         }
     }
-    FKopia.Odmowa(p.Nr, QStringLiteral("nie znaleziono wolnego numeru karty"));
-    r.Wynik = TWynik::Odmowa;
-    return r;
+    return odmowa(p, QStringLiteral("nie znaleziono wolnego numeru karty"));
 }
 
 TNadawca::TRaport TNadawca::wyslijZmiane(const TPozycjaWysylki& p)
 {
-    TRaport r;
-    r.Rodzaj = p.Rodzaj;
-    r.Id = p.Karta;
     const bool usun = p.Rodzaj == TRodzajWysylki::UsuniecieKarty;
     TToDo k = p.Dane;
     k.Id = p.Karta;
+    const TToDo* zapisana = usun ? nullptr : &k;
     TRecordVersion v;
     const TSaveResult w = usun ? FZdalne->ToDoDeleteIf(p.Karta, p.ETag) : FZdalne->ToDoUpdateIf(k, p.ETag, &v);
     KillPoint("wysylka-po-zmianie");
     switch (w) {
     case TSaveResult::Saved:
-        FKopia.Wyslano(p.Nr, p.Karta, v, usun ? nullptr : &k);
-        r.Wynik = TWynik::Wyslano;
-        r.Karta = k;
-        r.Wersja = v;
-        return r;
+        return wyslano(p, p.Karta, v, zapisana);
     case TSaveResult::Missing:
-        if (usun) {
-            FKopia.Wyslano(p.Nr, p.Karta, {});
-            r.Wynik = TWynik::Wyslano;
-        } else {
-            FKopia.Odmowa(p.Nr, kBrakKarty);
-            r.Wynik = TWynik::Odmowa;
-        }
-        return r;
+        // A card gone is deleted; a change of it has nowhere to go.
+        return usun ? wyslano(p, p.Karta, {}) : odmowa(p, kBrakKarty);
     case TSaveResult::Conflict: {
         TToDo ich;
         ich.Id = p.Karta;
         TRecordVersion wersjaIch;
-        if (!FZdalne->ToDoReadVersion(p.Karta, ich, wersjaIch)) {
-            if (usun)
-                FKopia.Wyslano(p.Nr, p.Karta, {});
-            else
-                FKopia.Odmowa(p.Nr, kBrakKarty);
-            r.Wynik = usun ? TWynik::Wyslano : TWynik::Odmowa;
-            return r;
-        }
+        if (!FZdalne->ToDoReadVersion(p.Karta, ich, wersjaIch))
+            return usun ? wyslano(p, p.Karta, {}) : odmowa(p, kBrakKarty);
         // The newer version holding exactly this change is this change, stored before the
         // program was stopped: it is not a conflict.
-        if (!usun && tenSam(ich, k)) {
-            FKopia.Wyslano(p.Nr, p.Karta, wersjaIch, &k);
-            r.Wynik = TWynik::Wyslano;
-            r.Karta = k;
-            r.Wersja = wersjaIch;
-            return r;
-        }
+        if (!usun && tenSam(ich, k))
+            return wyslano(p, p.Karta, wersjaIch, &k);
         FKopia.Konflikt(p.Nr, ich, wersjaIch);
-        r.Wynik = TWynik::Konflikt;
-        return r;
+        return raport(p, TWynik::Konflikt);
     }
     case TSaveResult::NoService:
-        FKopia.BrakUslugi(p.Nr, QStringLiteral("brak połączenia z usługą tabel Azure"));
-        r.Wynik = TWynik::BrakUslugi;
-        return r;
+        return brakUslugi(p, kBrakUslugi);
     default:
-        FKopia.Odmowa(p.Nr, kOdmowa);
-        r.Wynik = TWynik::Odmowa;
-        return r;
+        return odmowa(p, kOdmowa);
     }
 }

@@ -68,6 +68,11 @@ private:
     void nastepna();
     void oglos(const TRaport& r);
     TRaport wyslijPozycje(const TPozycjaWysylki& p);
+    // The outcome of item `p`, written into the copy, as the report the window gets.
+    TRaport raport(const TPozycjaWysylki& p, TWynik wynik);
+    TRaport wyslano(const TPozycjaWysylki& p, int id, const TRecordVersion& wersja, const TToDo* karta = nullptr);
+    TRaport brakUslugi(const TPozycjaWysylki& p, const QString& powod);
+    TRaport odmowa(const TPozycjaWysylki& p, const QString& powod);
     TRaport wyslijNowa(const TPozycjaWysylki& p);
     TRaport wyslijZmiane(const TPozycjaWysylki& p);
 
